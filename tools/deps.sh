@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the build and the tests need, only when one
+# is missing; as root directly, otherwise through sudo.
+set -euo pipefail
+pkgs=(cmake g++ make clang libclang-rt-14-dev googletest libgtest-dev libbenchmark-dev
+      libmotif-dev libxpm-dev libxmu-dev libxt-dev libx11-dev
+      xvfb xauth x11-apps x11-utils x11-xserver-utils xdotool xclip xsel xterm
+      imagemagick xfonts-base xfonts-75dpi xfonts-100dpi xfonts-scalable twm mwm valgrind)
+missing=()
+for p in "${pkgs[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+echo "deps: installing ${missing[*]}" >&2
+if [ "$(id -u)" -eq 0 ]; then sudo=(); else sudo=(sudo); fi
+export DEBIAN_FRONTEND=noninteractive
+"${sudo[@]}" apt-get update -qq
+"${sudo[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
