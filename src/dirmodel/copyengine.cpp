@@ -1,0 +1,1190 @@
+// The copy and remove engines.
+//
+// Both engines walk by open directory descriptors: a top-level path is split
+// into its parent directory, opened once (links in the part the caller gave
+// are followed, as the user typed them), and every name below is reached
+// with *at() calls relative to its open parent, never following a link.
+// Full paths are still built for the callbacks and the path limit, but the
+// kernel never resolves them, so a link swapped in during the run cannot
+// redirect a write or a removal.
+//
+// File data is written either to a new name created with O_EXCL (nothing
+// existed there, so nothing can be lost) or, when a destination exists and
+// is to be replaced, to a temporary file in the same directory that is
+// renamed over it only when complete. A failure or a Stop removes what the
+// run created and nothing else.
+#include "dirmodel/copyengine.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <ctime>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "dirmodel/direntry.h"
+#include "dirmodel/syscalls.h"
+#include "foundation/strutil.h"
+#include "foundation/wildcard.h"
+
+namespace vantor {
+
+int cpyProgressIntervalMs = 50;
+
+namespace {
+
+// ---- small helpers ----------------------------------------------------------
+
+// Owns a descriptor; closing goes through the call layer so tests see it.
+class Fd {
+public:
+    Fd() = default;
+    explicit Fd(int fd) : fd_(fd) {}
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    Fd(Fd&& other) noexcept : fd_(other.release()) {}
+    Fd& operator=(Fd&& other) noexcept
+    {
+        if (this != &other) {
+            reset();
+            fd_ = other.release();
+        }
+        return *this;
+    }
+    ~Fd() { reset(); }
+    int get() const { return fd_; }
+    bool ok() const { return fd_ >= 0; }
+    int release()
+    {
+        int fd = fd_;
+        fd_ = -1;
+        return fd;
+    }
+    // Closes and tells whether the close itself succeeded.
+    bool close()
+    {
+        if (fd_ < 0)
+            return true;
+        int rc = sysClose(fd_);
+        fd_ = -1;
+        return rc == 0;
+    }
+    void reset()
+    {
+        if (fd_ >= 0) {
+            int saved = errno;
+            sysClose(fd_);
+            errno = saved;
+            fd_ = -1;
+        }
+    }
+
+private:
+    int fd_ = -1;
+};
+
+struct DirCloser {
+    void operator()(DIR* dir) const
+    {
+        int saved = errno;
+        closedir(dir);
+        errno = saved;
+    }
+};
+using DirStream = std::unique_ptr<DIR, DirCloser>;
+
+// A compiled wildcard pattern, released with the run.
+class Pattern {
+public:
+    Pattern() = default;
+    Pattern(const Pattern&) = delete;
+    Pattern& operator=(const Pattern&) = delete;
+    ~Pattern()
+    {
+        if (handle_)
+            close_comp(handle_);
+    }
+    void compile(const char* pattern) { handle_ = open_comp(pattern); }
+    bool active() const { return handle_ != nullptr; }
+    bool matches(const char* name) const { return is_regex(handle_, name) != 0; }
+
+private:
+    CompiledPattern* handle_ = nullptr;
+};
+
+bool isEmpty(const char* s)
+{
+    return !s || !*s;
+}
+
+bool isStar(const char* s)
+{
+    return s && std::strcmp(s, "*") == 0;
+}
+
+bool sameFile(const struct stat& a, const struct stat& b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Joins a directory path and a child name the way the callbacks see it.
+// False when the result would pass the path limit (`out` holds it anyway,
+// for the report).
+bool joinPath(const std::string& dir, const char* name, std::string& out)
+{
+    out.assign(dir);
+    if (out.empty() || out.back() != '/')
+        out.push_back('/');
+    out.append(name);
+    return out.size() <= kPathMax;
+}
+
+// Splits a caller's path into the directory that holds the last component
+// and that component. Trailing slashes go; "/" itself becomes "/" and ".".
+void splitPath(const char* path, std::string& parent, std::string& base)
+{
+    std::string p(path ? path : "");
+    while (p.size() > 1 && p.back() == '/')
+        p.pop_back();
+    if (p == "/") {
+        parent = "/";
+        base = ".";
+        return;
+    }
+    size_t slash = p.rfind('/');
+    if (slash == std::string::npos) {
+        parent = ".";
+        base = p;
+    } else {
+        base = p.substr(slash + 1);
+        size_t end = slash;
+        while (end > 0 && p[end - 1] == '/')
+            --end;
+        parent = end == 0 ? "/" : p.substr(0, end);
+    }
+}
+
+// Opens the directory that holds the last component of `path` for *at()
+// calls (O_PATH: no read right needed on it).
+Fd openParent(const char* path, std::string& base)
+{
+    std::string parent;
+    splitPath(path, parent, base);
+    return Fd(sysOpenAt(AT_FDCWD, parent.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+}
+
+int64_t nowMs()
+{
+    struct timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+// Paces callbacks by elapsed time: the first one is always due.
+class Pacer {
+public:
+    bool due()
+    {
+        if (cpyProgressIntervalMs <= 0)
+            return true;
+        int64_t now = nowMs();
+        if (!started_ || now - last_ >= cpyProgressIntervalMs) {
+            started_ = true;
+            last_ = now;
+            return true;
+        }
+        return false;
+    }
+
+private:
+    bool started_ = false;
+    int64_t last_ = 0;
+};
+
+// Reads the whole contents of a symbolic link (a link may hold more than
+// the path limit; it is copied as it is).
+bool readLink(int dirFd, const char* name, off_t sizeHint, std::string& target)
+{
+    size_t size = sizeHint > 0 && sizeHint < 65536 ? static_cast<size_t>(sizeHint) + 1 : 256;
+    for (;;) {
+        std::vector<char> buf(size);
+        ssize_t n = sysReadlinkAt(dirFd, name, buf.data(), size);
+        if (n < 0)
+            return false;
+        if (static_cast<size_t>(n) < size) {
+            target.assign(buf.data(), static_cast<size_t>(n));
+            return true;
+        }
+        if (size >= 65536) {
+            errno = ENAMETOOLONG;
+            return false;
+        }
+        size *= 2;
+    }
+}
+
+// A name for a temporary file beside the destination; a collision only
+// costs another try, since it is created with O_EXCL.
+std::string tempName()
+{
+    static unsigned long counter = 0;
+    unsigned long mix = static_cast<unsigned long>(getpid()) * 2654435761UL ^
+                        static_cast<unsigned long>(nowMs()) * 40503UL ^ ++counter * 0x9E3779B9UL;
+    static const char digits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+    std::string name = ".vantor~";
+    for (int i = 0; i < 8; ++i) {
+        name.push_back(digits[mix % 36]);
+        mix /= 36;
+    }
+    return name;
+}
+
+// ---- the copy run -----------------------------------------------------------
+
+// One entry of a run: where it lives (an open directory and a name in it)
+// and the lone entry the callbacks are given.
+struct Place {
+    int dirFd;
+    const char* base;
+    Udch* entry;
+    const char* path() const { return DirEntryOf(entry)->name; }
+};
+
+// A destination directory the run is filling.
+struct DirTarget {
+    Fd fd;
+    bool created = false;
+    mode_t finalMode = 0;   // the mode a created directory ends with
+    bool fixMode = false;   // it was created with more rights than that
+};
+
+enum class Outcome { Done, Skipped, Failed };
+
+class CopyRun {
+public:
+    explicit CopyRun(CopyParams* p);
+    bool copyEntry(Place& s, Place& d, bool top, unsigned char hint);
+    Outcome copyStep(Place& s, struct stat& st, bool haveStat, Place& d, DirTarget* dir);
+    void finishDir(Place& d, DirTarget& dir);
+    bool removeSource(Place& s, bool isDir);
+    void report(Udch* entry, int err);
+    uint32_t& flags() { return p_->flags; }
+    bool aborted() const { return (p_->flags & copyAbort) != 0; }
+    int pendingError() const { return err_; }
+
+private:
+    enum class Policy { Proceed, Skip, Fail };
+
+    bool progress(int64_t done, int64_t total);
+    void resetBar();
+    void fail(int err);
+    bool insideSource(const struct stat& src, Place& d);
+    bool renameAllowed(const struct stat& st) const;
+    bool descend(Place& s, Place& d, DirTarget& dir, bool& allGone);
+    Policy existing(Place& s, const struct stat& from, Place& d, struct stat& dst);
+    Outcome copyDir(const struct stat& st, Place& d, DirTarget* dir);
+    Outcome copyRegular(Place& s, bool follow, Place& d);
+    Outcome copyLink(Place& s, const struct stat& st, Place& d);
+    int copyData(int in, int out, int64_t total);
+    bool renameOver(Place& d, const std::string& tmp);
+
+    CopyParams* p_;
+    Pattern include_, ignore_, list_;
+    mode_t umask_;
+    bool filtersActive_;
+    Pacer pacer_;
+    bool barShown_ = false;
+    int err_ = 0;                   // errno of the failure waiting for its report
+    bool rangeWorks_ = true;        // copy_file_range not refused yet in this run
+    std::unique_ptr<char[]> buf_;   // for read/write when copy_file_range can't
+};
+
+constexpr size_t kBufSize = 256 * 1024;
+constexpr size_t kMinChunk = 128 * 1024;
+constexpr size_t kMaxChunk = 64 * 1024 * 1024;
+
+CopyRun::CopyRun(CopyParams* p) : p_(p)
+{
+    if (!isEmpty(p->includePattern) && !isStar(p->includePattern))
+        include_.compile(p->includePattern);
+    if (!isEmpty(p->ignorePattern))
+        ignore_.compile(p->ignorePattern);
+    if (!isEmpty(p->listPattern) && !isStar(p->listPattern))
+        list_.compile(p->listPattern);
+    umask_ = static_cast<mode_t>(~UGetUmask(0) & 0777);
+    filtersActive_ = include_.active() || ignore_.active() || list_.active();
+}
+
+// Calls the progress callback when it is due; true when the run goes on.
+bool CopyRun::progress(int64_t done, int64_t total)
+{
+    if (p_->progress && pacer_.due()) {
+        p_->flags |= p_->progress(done, total, p_->userData);
+        barShown_ = done > 0;
+    }
+    return !aborted();
+}
+
+// The caller's bar goes back to empty after an entry, but only when it
+// shows something: a run of small files makes no call at all here.
+void CopyRun::resetBar()
+{
+    if (barShown_ && p_->progress) {
+        barShown_ = false;
+        p_->flags |= p_->progress(0, 100, p_->userData);
+    }
+}
+
+void CopyRun::fail(int err)
+{
+    err_ = err;
+    p_->flags |= copyFailed | copyReport;
+}
+
+void CopyRun::report(Udch* entry, int err)
+{
+    p_->flags |= copyFailed;
+    if (p_->onError) {
+        errno = err;
+        p_->flags |= p_->onError(entry, p_->userData);
+    }
+}
+
+// True when the destination `d` is the directory `src` itself or lies
+// anywhere below it, by whatever path: the chain of ".." from d's parent up
+// to the root is compared by device and inode. Failing to tell counts as
+// inside (the copy is refused), with the reason in err_.
+bool CopyRun::insideSource(const struct stat& src, Place& d)
+{
+    struct stat st;
+    if (sysStatAt(d.dirFd, d.base, &st, AT_SYMLINK_NOFOLLOW) == 0 && sameFile(st, src)) {
+        err_ = EINVAL;
+        return true;
+    }
+    Fd cur(sysOpenAt(d.dirFd, ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (!cur.ok() || sysFstat(cur.get(), &st) != 0) {
+        err_ = errno;
+        return true;
+    }
+    for (;;) {
+        if (sameFile(st, src)) {
+            err_ = EINVAL;
+            return true;
+        }
+        Fd up(sysOpenAt(cur.get(), "..", O_PATH | O_DIRECTORY | O_CLOEXEC));
+        struct stat upSt;
+        if (!up.ok() || sysFstat(up.get(), &upSt) != 0) {
+            err_ = errno;
+            return true;
+        }
+        if (sameFile(upSt, st))
+            return false;  // the root is its own parent
+        cur = std::move(up);
+        st = upSt;
+    }
+}
+
+// A move renames a whole entry only when the rename gives exactly what the
+// copy would: no filter or per-entry question could have left something
+// behind, and no followed link would have been copied as its target.
+bool CopyRun::renameAllowed(const struct stat& st) const
+{
+    if (filtersActive_)
+        return false;
+    if ((p_->flags & copyAsk) && p_->confirm)
+        return false;
+    if ((p_->flags & copyFollowLinks) && (S_ISLNK(st.st_mode) || S_ISDIR(st.st_mode)))
+        return false;
+    return true;
+}
+
+// The copy of one entry and, for a directory, its contents. True when the
+// source is gone afterwards (a move that completed for this entry).
+bool CopyRun::copyEntry(Place& s, Place& d, bool top, unsigned char hint)
+{
+    if (ignore_.active() && ignore_.matches(s.base))
+        return false;
+    if (include_.active() && !include_.matches(s.base))
+        return false;
+
+    // A plain file known from the directory listing is opened without a
+    // status call first; everything else is looked at as it is (a link as
+    // a link).
+    struct stat st;
+    bool haveStat = false;
+    int statErr = 0;
+    if (hint != DT_REG || (p_->flags & copyMove)) {
+        if (sysStatAt(s.dirFd, s.base, &st, AT_SYMLINK_NOFOLLOW) == 0) {
+            haveStat = true;
+            dirSetStatus(s.entry, &st);
+        } else {
+            statErr = errno;
+        }
+    }
+    if (p_->showFiles) {
+        p_->flags |= p_->showFiles(s.entry, d.entry, p_->userData);
+        if (aborted())
+            return false;
+    }
+    if (statErr) {
+        report(d.entry, statErr);
+        return false;
+    }
+    bool isDir = haveStat && S_ISDIR(st.st_mode);
+    if (isDir && !(p_->flags & copyRecursive)) {
+        report(d.entry, EISDIR);
+        return false;
+    }
+    if (top && isDir && insideSource(st, d)) {
+        report(d.entry, err_);
+        return false;
+    }
+    if ((p_->flags & copyAsk) && p_->confirm) {
+        p_->flags &= ~copySkip;
+        p_->flags |= p_->confirm(s.entry, d.entry, p_->userData);
+        if (p_->flags & (copySkip | copyAbort))
+            return false;
+    }
+    if ((p_->flags & copyMove) && haveStat && renameAllowed(st)) {
+        // Never replaces anything: an existing destination goes through the
+        // checks and questions of the copy.
+        if (sysRenameNoReplace(s.dirFd, s.base, d.dirFd, d.base) == 0)
+            return true;
+    }
+
+    DirTarget dir;
+    Outcome outcome = copyStep(s, st, haveStat, d, isDir ? &dir : nullptr);
+    if (p_->flags & copyReport) {
+        p_->flags &= ~copyReport;
+        report(d.entry, err_);
+        if (!dir.fd.ok())
+            return false;
+    }
+    if (!isDir)
+        return outcome == Outcome::Done && (p_->flags & copyMove) && !aborted();
+    if (!dir.fd.ok())
+        return false;
+
+    bool allGone = true;
+    bool listed = !aborted() && descend(s, d, dir, allGone);
+    finishDir(d, dir);
+    if (!listed || !allGone || !(p_->flags & copyMove) || aborted())
+        return false;
+    return removeSource(s, true);
+}
+
+// Copies the children of directory `s` into the open target `dir`, in name
+// order. `allGone` ends false when any child stays in the source.
+bool CopyRun::descend(Place& s, Place& d, DirTarget& dir, bool& allGone)
+{
+    Fd fd(sysOpenAt(s.dirFd, s.base, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    DirStream stream(fd.ok() ? sysFdOpenDir(fd.release()) : nullptr);
+    if (!stream) {
+        allGone = false;
+        report(d.entry, errno);
+        return false;
+    }
+    struct Child {
+        std::string name;
+        unsigned char type;
+    };
+    std::vector<Child> children;
+    int srcFd = dirfd(stream.get());
+    for (;;) {
+        struct dirent* ent = sysReadDir(stream.get());
+        if (!ent) {
+            if (errno) {
+                allGone = false;
+                report(d.entry, errno);
+                return false;
+            }
+            break;
+        }
+        const char* name = ent->d_name;
+        if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)))
+            continue;
+        unsigned char type = ent->d_type;
+        if (list_.active() && !list_.matches(name)) {
+            // The listing filter passes every subdirectory.
+            if (type == DT_UNKNOWN) {
+                struct stat cst;
+                if (sysStatAt(srcFd, name, &cst, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(cst.st_mode))
+                    type = DT_DIR;
+            }
+            if (type != DT_DIR) {
+                allGone = false;
+                continue;
+            }
+        }
+        children.push_back(Child{name, type});
+    }
+    std::sort(children.begin(), children.end(),
+              [](const Child& a, const Child& b) { return a.name < b.name; });
+
+    const std::string srcPath = s.path();
+    const std::string dstPath = d.path();
+    std::string childSrc, childDst;
+    for (const Child& child : children) {
+        bool srcFits = joinPath(srcPath, child.name.c_str(), childSrc);
+        bool dstFits = joinPath(dstPath, child.name.c_str(), childDst);
+        Udch* se = dirAdd(nullptr, childSrc.c_str());
+        Udch* de = dirAdd(nullptr, childDst.c_str());
+        if (!srcFits || !dstFits) {
+            allGone = false;
+            report(dstFits ? se : de, ENAMETOOLONG);
+        } else {
+            Place cs{srcFd, child.name.c_str(), se};
+            Place cd{dir.fd.get(), child.name.c_str(), de};
+            if (!copyEntry(cs, cd, false, child.type))
+                allGone = false;
+        }
+        dirDelete(se);
+        dirDelete(de);
+        if (aborted()) {
+            allGone = false;
+            break;
+        }
+    }
+    return true;
+}
+
+// A directory this run created was made with the owner's full rights so it
+// could be filled; it gets its real mode once its contents are in.
+void CopyRun::finishDir(Place& d, DirTarget& dir)
+{
+    if (dir.fd.ok() && dir.fixMode && sysFchmod(dir.fd.get(), dir.finalMode) != 0)
+        report(d.entry, errno);
+    dir.fd.reset();
+}
+
+// Removes a moved source once its copy is complete (cpyRemove's work).
+bool CopyRun::removeSource(Place& s, bool isDir)
+{
+    if (sysUnlinkAt(s.dirFd, s.base, isDir ? AT_REMOVEDIR : 0) == 0)
+        return true;
+    report(s.entry, errno);
+    return false;
+}
+
+// What to do about a destination that exists. `dst` gets its status.
+CopyRun::Policy CopyRun::existing(Place& s, const struct stat& from, Place& d, struct stat& dst)
+{
+    if (sysStatAt(d.dirFd, d.base, &dst, AT_SYMLINK_NOFOLLOW) != 0) {
+        fail(errno);
+        return Policy::Fail;
+    }
+    dirSetStatus(d.entry, &dst);
+    if (sameFile(dst, from)) {
+        fail(EINVAL);
+        return Policy::Fail;
+    }
+    if (S_ISDIR(dst.st_mode)) {
+        fail(EISDIR);
+        return Policy::Fail;
+    }
+    if (p_->flags & copySkipExisting)
+        return Policy::Skip;
+    if (p_->flags & copyOverwrite)
+        return Policy::Proceed;
+    if (!p_->confirmOverwrite) {
+        fail(EEXIST);
+        return Policy::Fail;
+    }
+    uint32_t answer = p_->confirmOverwrite(s.entry, d.entry, p_->userData);
+    if (answer & copyAbort) {
+        p_->flags |= copyAbort | copyFailed;
+        return Policy::Fail;
+    }
+    if (answer & copyOverwrite) {
+        p_->flags |= copyOverwrite;
+        return Policy::Proceed;
+    }
+    if (answer & copyYes) {
+        p_->flags |= copyYes;
+        return Policy::Proceed;
+    }
+    fail(EEXIST);
+    return Policy::Fail;
+}
+
+// CopyFile's work for one entry; a moved non-directory is removed here once
+// its copy is complete. For a directory, `dir` receives the open target.
+Outcome CopyRun::copyStep(Place& s, struct stat& st, bool haveStat, Place& d, DirTarget* dir)
+{
+    if (std::strcmp(s.path(), d.path()) == 0) {
+        fail(EINVAL);
+        return Outcome::Failed;
+    }
+    Outcome outcome;
+    bool isDir = false;
+    if (!haveStat) {
+        outcome = copyRegular(s, false, d);  // listed as a plain file
+    } else if (S_ISDIR(st.st_mode)) {
+        isDir = true;
+        outcome = copyDir(st, d, dir);
+    } else if (S_ISREG(st.st_mode)) {
+        outcome = copyRegular(s, false, d);
+    } else if (S_ISLNK(st.st_mode) && (p_->flags & copyFollowLinks)) {
+        struct stat target;
+        if (sysStatAt(s.dirFd, s.base, &target, 0) != 0) {
+            fail(errno);
+            outcome = Outcome::Failed;
+        } else if (S_ISDIR(target.st_mode)) {
+            return Outcome::Skipped;  // links to directories are passed over
+        } else if (S_ISREG(target.st_mode)) {
+            outcome = copyRegular(s, true, d);
+        } else {
+            fail(ENOTSUP);
+            outcome = Outcome::Failed;
+        }
+    } else if (S_ISLNK(st.st_mode)) {
+        outcome = copyLink(s, st, d);
+    } else {
+        fail(ENOTSUP);  // devices, pipes and sockets are not copied
+        outcome = Outcome::Failed;
+    }
+    if (!isDir && outcome == Outcome::Done && (p_->flags & copyMove) &&
+        !(p_->flags & (copyReport | copyAbort)))
+        outcome = removeSource(s, false) ? Outcome::Done : Outcome::Failed;
+    if (!aborted())
+        resetBar();
+    return outcome;
+}
+
+Outcome CopyRun::copyDir(const struct stat& st, Place& d, DirTarget* dir)
+{
+    if (!progress(50, 100))
+        return Outcome::Failed;
+    mode_t mode = (p_->flags & copySameRights) ? (st.st_mode & 0777) : 0777;
+    mode_t finalMode = mode & ~umask_;
+    mode_t createMode = finalMode | S_IRWXU;
+    bool created = sysMkdirAt(d.dirFd, d.base, createMode) == 0;
+    if (!created) {
+        int err = errno;
+        struct stat dst;
+        if (err != EEXIST) {
+            fail(err);
+            return Outcome::Failed;
+        }
+        // Merge only into a real directory, never through a link.
+        if (sysStatAt(d.dirFd, d.base, &dst, AT_SYMLINK_NOFOLLOW) != 0) {
+            fail(errno);
+            return Outcome::Failed;
+        }
+        if (!S_ISDIR(dst.st_mode)) {
+            fail(EEXIST);
+            return Outcome::Failed;
+        }
+        if (sameFile(dst, st)) {
+            fail(EINVAL);
+            return Outcome::Failed;
+        }
+        dirSetStatus(d.entry, &dst);
+    }
+    // A created directory is opened for reading so its owner and mode can be
+    // set on the descriptor; one merged into only needs to be a base for
+    // *at() calls and is never changed.
+    int how = created ? O_RDONLY : O_PATH;
+    Fd fd(sysOpenAt(d.dirFd, d.base, how | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!fd.ok()) {
+        fail(errno);
+        return Outcome::Failed;
+    }
+    if (created && (p_->flags & (copySameOwner | copySameGroup))) {
+        uid_t uid = (p_->flags & copySameOwner) ? st.st_uid : static_cast<uid_t>(-1);
+        gid_t gid = (p_->flags & copySameGroup) ? st.st_gid : static_cast<gid_t>(-1);
+        sysFchown(fd.get(), uid, gid);  // best effort, as for files
+    }
+    if (dir) {
+        dir->fd = std::move(fd);
+        dir->created = created;
+        dir->finalMode = finalMode;
+        dir->fixMode = created && createMode != finalMode;
+    } else if (created && createMode != finalMode && sysFchmod(fd.get(), finalMode) != 0) {
+        fail(errno);
+        return Outcome::Failed;
+    }
+    if (!progress(100, 100))
+        return Outcome::Failed;
+    return Outcome::Done;
+}
+
+// Moves the data; 0 when complete, 1 when reading or writing failed, 2 when
+// the progress callback asked to stop.
+int CopyRun::copyData(int in, int out, int64_t total)
+{
+    int64_t done = 0;
+    size_t chunk = 1024 * 1024;
+    // An empty file may still yield data (files of /proc): read it instead.
+    bool range = rangeWorks_ && total > 0;
+    for (;;) {
+        ssize_t n;
+        if (range) {
+            int64_t start = nowMs();
+            n = sysCopyFileRange(in, out, chunk);
+            if (n < 0) {
+                if (errno == EINTR)
+                    continue;
+                // The kernel or the file systems can't do it here; the data
+                // goes through the buffer instead (the offsets moved with
+                // whatever was copied so far).
+                if (errno == ENOSYS || errno == EOPNOTSUPP || errno == EXDEV ||
+                    errno == EINVAL || errno == EBADF || errno == ETXTBSY || errno == EPERM) {
+                    if (errno == ENOSYS || errno == EOPNOTSUPP)
+                        rangeWorks_ = false;
+                    range = false;
+                    continue;
+                }
+                return 1;
+            }
+            if (n == 0 && done == 0) {
+                range = false;  // nothing where the size promised data: read to be sure
+                continue;
+            }
+            // Keep each call short enough that progress (and Stop) is seen
+            // often on slow disks, and long enough to cost nothing on fast ones.
+            int64_t took = nowMs() - start;
+            if (took < 5 && chunk < kMaxChunk)
+                chunk *= 2;
+            else if (took > 25 && chunk > kMinChunk)
+                chunk /= 2;
+        } else {
+            if (!buf_)
+                buf_.reset(new char[kBufSize]);
+            n = sysRead(in, buf_.get(), kBufSize);
+            if (n < 0) {
+                if (errno == EINTR)
+                    continue;
+                return 1;
+            }
+            for (ssize_t off = 0; off < n;) {
+                ssize_t w = sysWrite(out, buf_.get() + off, static_cast<size_t>(n - off));
+                if (w < 0 && errno == EINTR)
+                    continue;
+                if (w <= 0) {
+                    if (w == 0)
+                        errno = ENOSPC;
+                    return 1;
+                }
+                off += w;
+            }
+        }
+        if (n == 0)
+            return 0;
+        done += n;
+        if (!progress(done, std::max(done, total)))
+            return 2;
+    }
+}
+
+// Puts a complete temporary file or link in place of the destination.
+bool CopyRun::renameOver(Place& d, const std::string& tmp)
+{
+    if (sysRenameAt(d.dirFd, tmp.c_str(), d.dirFd, d.base) == 0)
+        return true;
+    int err = errno;
+    sysUnlinkAt(d.dirFd, tmp.c_str(), 0);
+    fail(err);
+    return false;
+}
+
+// Creates a temporary name beside the destination with `create` (which
+// returns a descriptor or 0 for success, -1 with errno on failure).
+template <typename Create>
+int createTemp(std::string& tmp, Create create)
+{
+    for (int tries = 0; tries < 100; ++tries) {
+        tmp = tempName();
+        int rc = create(tmp.c_str());
+        if (rc >= 0 || errno != EEXIST)
+            return rc;
+    }
+    return -1;
+}
+
+Outcome CopyRun::copyRegular(Place& s, bool follow, Place& d)
+{
+    // O_NONBLOCK: should the name have become a pipe or device since it was
+    // looked at, opening it must not hang or start a tape; fstat refuses it.
+    int how = O_RDONLY | O_CLOEXEC | O_NONBLOCK | (follow ? 0 : O_NOFOLLOW);
+    Fd in(sysOpenAt(s.dirFd, s.base, how));
+    struct stat st;
+    if (!in.ok() || sysFstat(in.get(), &st) != 0) {
+        fail(errno);
+        return Outcome::Failed;
+    }
+    if (!follow)
+        dirSetStatus(s.entry, &st);
+    if (!S_ISREG(st.st_mode)) {
+        fail(S_ISDIR(st.st_mode) ? EISDIR : ENOTSUP);
+        return Outcome::Failed;
+    }
+    bool sameRights = (p_->flags & copySameRights) != 0;
+    mode_t mode = sameRights ? (st.st_mode & 0777) : (0666 & ~umask_);
+    uid_t uid = (p_->flags & copySameOwner) ? st.st_uid : static_cast<uid_t>(-1);
+    gid_t gid = (p_->flags & copySameGroup) ? st.st_gid : static_cast<gid_t>(-1);
+    bool setMode = sameRights;
+
+    // New destination: created exclusively under its own name, so nothing
+    // that existed can be touched. Existing one: the checks and questions,
+    // then a temporary file that replaces it when complete.
+    std::string tmp;
+    Fd out(sysOpenAt(d.dirFd, d.base, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
+    if (!out.ok()) {
+        if (errno != EEXIST) {
+            fail(errno);
+            return Outcome::Failed;
+        }
+        struct stat dst;
+        switch (existing(s, st, d, dst)) {
+        case Policy::Skip:
+            return Outcome::Skipped;
+        case Policy::Fail:
+            return Outcome::Failed;
+        case Policy::Proceed:
+            break;
+        }
+        if (!sameRights && S_ISREG(dst.st_mode)) {
+            // A replaced file keeps its permissions and, unless asked
+            // otherwise, its owner, as if it had been rewritten in place.
+            mode = dst.st_mode & 0777;
+            setMode = true;
+            if (!(p_->flags & (copySameOwner | copySameGroup))) {
+                uid = dst.st_uid;
+                gid = dst.st_gid;
+            }
+        }
+        out = Fd(createTemp(tmp, [&](const char* name) {
+            return sysOpenAt(d.dirFd, name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        }));
+        if (!out.ok()) {
+            fail(errno);
+            return Outcome::Failed;
+        }
+    }
+    const char* created = tmp.empty() ? d.base : tmp.c_str();
+    auto discard = [&]() {
+        out.reset();
+        in.reset();
+        int saved = errno;
+        sysUnlinkAt(d.dirFd, created, 0);
+        errno = saved;
+    };
+
+    int rc = copyData(in.get(), out.get(), st.st_size);
+    if (rc != 0) {
+        discard();
+        if (rc == 1)
+            p_->flags |= copyWriteFailed | copyAbort;
+        return Outcome::Failed;
+    }
+    if (uid != static_cast<uid_t>(-1) || gid != static_cast<gid_t>(-1))
+        sysFchown(out.get(), uid, gid);  // best effort: an ordinary user may not
+    if (setMode && sysFchmod(out.get(), mode) != 0) {
+        int err = errno;
+        discard();
+        fail(err);
+        return Outcome::Failed;
+    }
+    in.reset();
+    // A failing close can be the first word of a write that never reached
+    // the disk (NFS, quotas): the copy counts as not written.
+    if (!out.close()) {
+        discard();
+        p_->flags |= copyWriteFailed | copyAbort;
+        return Outcome::Failed;
+    }
+    if (!tmp.empty() && !renameOver(d, tmp))
+        return Outcome::Failed;
+    return Outcome::Done;
+}
+
+Outcome CopyRun::copyLink(Place& s, const struct stat& st, Place& d)
+{
+    if (!progress(50, 100))
+        return Outcome::Failed;
+    std::string target;
+    if (!readLink(s.dirFd, s.base, st.st_size, target)) {
+        fail(errno);
+        return Outcome::Failed;
+    }
+    if (sysSymlinkAt(target.c_str(), d.dirFd, d.base) != 0) {
+        if (errno != EEXIST) {
+            fail(errno);
+            return Outcome::Failed;
+        }
+        struct stat dst;
+        switch (existing(s, st, d, dst)) {
+        case Policy::Skip:
+            return Outcome::Skipped;
+        case Policy::Fail:
+            return Outcome::Failed;
+        case Policy::Proceed:
+            break;
+        }
+        std::string tmp;
+        if (createTemp(tmp, [&](const char* name) {
+                return sysSymlinkAt(target.c_str(), d.dirFd, name);
+            }) != 0) {
+            fail(errno);
+            return Outcome::Failed;
+        }
+        if (!renameOver(d, tmp))
+            return Outcome::Failed;
+    }
+    if (!progress(100, 100))
+        return Outcome::Failed;
+    return Outcome::Done;
+}
+
+// The places of a top-level call: parents opened from the callers' paths.
+struct TopPlaces {
+    std::string srcBase, dstBase;
+    Fd srcDir, dstDir;
+    bool open(Udch* source, Udch* destination)
+    {
+        srcDir = openParent(DirEntryOf(source)->name, srcBase);
+        if (!srcDir.ok())
+            return false;
+        dstDir = openParent(DirEntryOf(destination)->name, dstBase);
+        return dstDir.ok();
+    }
+};
+
+bool validEntries(Udch* a, Udch* b, CopyParams* p)
+{
+    if (!p)
+        return false;
+    if (!DirEntryOf(a) || !DirEntryOf(a)->name || (b && (!DirEntryOf(b) || !DirEntryOf(b)->name))) {
+        p->flags |= copyFailed;
+        return false;
+    }
+    return true;
+}
+
+// ---- the remove run ---------------------------------------------------------
+
+class RemoveRun {
+public:
+    RemoveRun(const char* removePattern, const char* keepPattern, RemovePathFn progress,
+              RemovePathFn question, RemovePathFn onError, uint32_t flags, void* userData);
+    void removeEntry(int dirFd, const char* base, const std::string& path, bool top);
+    uint32_t flags() const { return flags_; }
+    void fail(const std::string& path, int err, bool report = true);
+
+private:
+    void removeContents(int dirFd, const char* base, const std::string& path);
+
+    Pattern remove_, keep_;
+    bool filtered_;
+    RemovePathFn progress_, question_, onError_;
+    uint32_t flags_;
+    void* userData_;
+    Pacer pacer_;
+};
+
+RemoveRun::RemoveRun(const char* removePattern, const char* keepPattern, RemovePathFn progress,
+                     RemovePathFn question, RemovePathFn onError, uint32_t flags, void* userData)
+    : progress_(progress), question_(question), onError_(onError), flags_(flags),
+      userData_(userData)
+{
+    if (!isEmpty(removePattern) && !isStar(removePattern))
+        remove_.compile(removePattern);
+    if (!isEmpty(keepPattern))
+        keep_.compile(keepPattern);
+    filtered_ = remove_.active() || keep_.active();
+}
+
+void RemoveRun::fail(const std::string& path, int err, bool report)
+{
+    flags_ |= rmFailed;
+    if (report && onError_) {
+        errno = err;
+        flags_ |= onError_(path.c_str(), userData_);
+    }
+}
+
+void RemoveRun::removeEntry(int dirFd, const char* base, const std::string& path, bool top)
+{
+    if (flags_ & rmAbort)
+        return;
+    if (progress_ && pacer_.due()) {
+        flags_ |= progress_(path.c_str(), userData_);
+        if (flags_ & rmAbort)
+            return;
+    }
+    struct stat st;
+    if (sysStatAt(dirFd, base, &st, AT_SYMLINK_NOFOLLOW) != 0) {
+        fail(path, errno);
+        return;
+    }
+    if (S_ISDIR(st.st_mode)) {
+        if (top) {
+            struct stat root;
+            if (stat("/", &root) == 0 && sameFile(root, st)) {
+                fail(path, EPERM);  // the root directory is never emptied
+                return;
+            }
+        }
+        if (flags_ & rmRecursive) {
+            removeContents(dirFd, base, path);
+            if (flags_ & rmAbort)
+                return;
+        }
+        if (!(flags_ & rmEmptyDirs))
+            return;
+        if (sysUnlinkAt(dirFd, base, AT_REMOVEDIR) != 0)
+            // With a filter, a directory still holding kept files is expected.
+            fail(path, errno, !filtered_);
+        return;
+    }
+    if (keep_.active() && keep_.matches(base))
+        return;
+    if (remove_.active() && !remove_.matches(base))
+        return;
+    if ((flags_ & rmAskEach) && question_) {
+        flags_ &= ~rmSkip;
+        flags_ |= question_(path.c_str(), userData_);
+        if (flags_ & (rmSkip | rmAbort)) {
+            flags_ &= ~rmSkip;
+            return;
+        }
+    }
+    if (sysUnlinkAt(dirFd, base, 0) != 0)
+        fail(path, errno);
+}
+
+// Reads every name first, then removes: the directory is not changed under
+// a running listing, and no stream stays open across the descent.
+void RemoveRun::removeContents(int dirFd, const char* base, const std::string& path)
+{
+    Fd fd(sysOpenAt(dirFd, base, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    DirStream stream(fd.ok() ? sysFdOpenDir(fd.release()) : nullptr);
+    if (!stream) {
+        fail(path, errno);
+        return;
+    }
+    std::vector<std::string> names;
+    for (;;) {
+        struct dirent* ent = sysReadDir(stream.get());
+        if (!ent) {
+            if (errno) {
+                fail(path, errno);
+                return;
+            }
+            break;
+        }
+        const char* name = ent->d_name;
+        if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)))
+            continue;
+        names.emplace_back(name);
+    }
+    int here = dirfd(stream.get());
+    std::string child;
+    for (const std::string& name : names) {
+        if (!joinPath(path, name.c_str(), child))
+            fail(child, ENAMETOOLONG);
+        else
+            removeEntry(here, name.c_str(), child, false);
+        if (flags_ & rmAbort)
+            return;
+    }
+}
+
+}  // namespace
+
+// ---- interfaces ---------------------------------------------------------------
+
+uint32_t RecursiveCopy(Udch* source, Udch* destination, CopyParams* params)
+{
+    if (!validEntries(source, destination, params))
+        return params ? params->flags : copyFailed;
+    CopyRun run(params);
+    if (std::strlen(DirEntryOf(source)->name) > kPathMax ||
+        std::strlen(DirEntryOf(destination)->name) > kPathMax) {
+        run.report(destination, ENAMETOOLONG);
+        return params->flags;
+    }
+    TopPlaces top;
+    if (!top.open(source, destination)) {
+        run.report(destination, errno);
+        return params->flags;
+    }
+    Place s{top.srcDir.get(), top.srcBase.c_str(), source};
+    Place d{top.dstDir.get(), top.dstBase.c_str(), destination};
+    run.copyEntry(s, d, true, DT_UNKNOWN);
+    return params->flags;
+}
+
+uint32_t CopyFile(Udch* source, Udch* destination, CopyParams* params)
+{
+    if (!validEntries(source, destination, params))
+        return params ? params->flags : copyFailed;
+    CopyRun run(params);
+    TopPlaces top;
+    if (!top.open(source, destination)) {
+        params->flags |= copyFailed | copyReport;
+        return params->flags;
+    }
+    Place s{top.srcDir.get(), top.srcBase.c_str(), source};
+    Place d{top.dstDir.get(), top.dstBase.c_str(), destination};
+    struct stat st;
+    if (sysStatAt(s.dirFd, s.base, &st, AT_SYMLINK_NOFOLLOW) != 0) {
+        params->flags |= copyFailed | copyReport;
+        return params->flags;
+    }
+    dirSetStatus(source, &st);
+    DirTarget dir;
+    run.copyStep(s, st, true, d, S_ISDIR(st.st_mode) ? &dir : nullptr);
+    run.finishDir(d, dir);
+    if (params->flags & copyReport)
+        errno = run.pendingError();  // for the caller's report
+    return params->flags;
+}
+
+uint32_t cpyRemove(Udch* entry, CopyParams* params)
+{
+    if (!validEntries(entry, nullptr, params))
+        return params ? params->flags : copyFailed;
+    if ((params->flags & (copyReport | copyAbort)) || !(params->flags & copyMove))
+        return params->flags;
+    CopyRun run(params);
+    std::string base;
+    Fd dir = openParent(DirEntryOf(entry)->name, base);
+    struct stat st;
+    if (!dir.ok() || sysStatAt(dir.get(), base.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+        run.report(entry, errno);
+        return params->flags;
+    }
+    Place e{dir.get(), base.c_str(), entry};
+    run.removeSource(e, S_ISDIR(st.st_mode));
+    return params->flags;
+}
+
+uint32_t RecursiveRemove(const char* path, const char* removePattern, const char* keepPattern,
+                         RemovePathFn progress, RemovePathFn question, RemovePathFn onError,
+                         uint32_t flags, void* userData)
+{
+    if (flags & rmAbort)
+        return flags;
+    RemoveRun run(removePattern, keepPattern, progress, question, onError, flags, userData);
+    std::string top(path ? path : "");
+    if (top.size() > kPathMax) {
+        run.fail(top, ENAMETOOLONG);
+        return run.flags();
+    }
+    std::string base;
+    Fd dir = openParent(top.c_str(), base);
+    if (!dir.ok()) {
+        run.fail(top, errno);
+        return run.flags();
+    }
+    run.removeEntry(dir.get(), base.c_str(), top, true);
+    return run.flags();
+}
+
+}  // namespace vantor

@@ -1,0 +1,118 @@
+// The copy and remove engines behind the Copy/Move and Remove dialogs.
+//
+// Neither engine talks to the user: questions, error reports and progress
+// go out through callbacks, and one flag word carries the options in and
+// the accumulated results out. A callback's answer is a set of flag bits
+// that the engine ORs into the word; the abort bit ends the whole run once
+// every level has returned.
+//
+// What the engines promise, whatever fails on the way:
+//  - a source is never truncated or written: a destination that is the
+//    source itself by any path, or lies inside a copied directory, is
+//    refused before anything is written;
+//  - an existing destination is replaced only by renaming a complete copy
+//    over it; a failed, full or stopped copy removes its own partial file
+//    and leaves any old destination as it was;
+//  - a moved source is removed only after its copy completed;
+//  - nothing is followed while descending: every walk goes by open
+//    directory descriptors and *at() calls, links are copied or removed as
+//    links.
+#pragma once
+#include <cstdint>
+#include "foundation/chain.h"
+
+namespace vantor {
+
+// ---- copy -----------------------------------------------------------------
+
+constexpr uint32_t copyAsk = 0x0001;          // option "Ask for Copying"
+constexpr uint32_t copyRecursive = 0x0002;    // option "Recursive"
+constexpr uint32_t copyAbort = 0x0004;        // result: stop the whole run
+constexpr uint32_t copyYes = 0x0010;          // answer: copy this entry
+constexpr uint32_t copySkip = 0x0020;         // answer: skip this entry
+constexpr uint32_t copySameOwner = 0x0040;    // option "Same Owner"
+constexpr uint32_t copySameGroup = 0x0080;    // option "Same Group"
+constexpr uint32_t copySameRights = 0x0100;   // option "Same Rights"
+constexpr uint32_t copyReport = 0x0200;       // result: an error waits for onError
+constexpr uint32_t copyWriteFailed = 0x0400;  // result: file data could not be moved
+constexpr uint32_t copyOverwrite = 0x0800;    // option "Overwrite Existing", answer "All"
+constexpr uint32_t copySkipExisting = 0x1000; // option "Skip Existing"
+constexpr uint32_t copyFollowLinks = 0x2000;  // option "Copy Links"
+constexpr uint32_t copyFailed = 0x4000;       // result: at least one error
+constexpr uint32_t copyMove = 0x8000;         // option "Move"
+
+// Callbacks of a copy run. Entries are lone directory entries named by
+// full path; callbacks may read their status (it is usually cached already)
+// but must not delete them.
+using CopyProgressFn = uint32_t (*)(int64_t done, int64_t total, void* userData);
+using CopyPairFn = uint32_t (*)(Udch* source, Udch* destination, void* userData);
+using CopyErrorFn = uint32_t (*)(Udch* entry, void* userData);
+
+struct CopyParams {
+    // Wildcard filter for listing a directory during descent; every
+    // subdirectory passes it. Null or empty means "*".
+    const char* listPattern = nullptr;
+    // Entries (files and directories) whose base name does not match are
+    // not copied; null, empty or "*" means no test.
+    const char* includePattern = nullptr;
+    // Entries whose base name matches are not copied; null or empty: no test.
+    const char* ignorePattern = nullptr;
+    CopyProgressFn progress = nullptr;      // answers 0 or copyAbort
+    CopyPairFn showFiles = nullptr;         // announces each entry; 0 or copyAbort
+    CopyPairFn confirm = nullptr;           // with copyAsk: copyYes, copySkip, copyAbort
+    CopyPairFn confirmOverwrite = nullptr;  // copyYes, copyOverwrite ("All"), copyAbort
+    // Reports a failure: the entry is the destination for a copy failure and
+    // the source for a failed removal of a moved source. errno holds the
+    // reason (for refusals that come from no failing call: EINVAL for a
+    // destination that is the source itself or lies inside it, EISDIR for a
+    // directory without copyRecursive or a file over a directory, ENOTSUP for
+    // devices, pipes and sockets, ENAMETOOLONG beyond the path limit).
+    // Answers 0 (go on) or copyAbort.
+    CopyErrorFn onError = nullptr;
+    void* userData = nullptr;
+    uint32_t flags = 0;
+};
+
+// Copies or moves one file or tree to `destination`, the full path the
+// source gets (not the directory it goes into). Returns the flag word.
+uint32_t RecursiveCopy(Udch* source, Udch* destination, CopyParams* params);
+// Copies one entry without descending (a directory is only created or
+// merged into). Returns the flag word.
+uint32_t CopyFile(Udch* source, Udch* destination, CopyParams* params);
+// Removes a moved source entry (a directory must be empty); does nothing
+// unless copyMove is set and neither copyReport nor copyAbort is.
+uint32_t cpyRemove(Udch* entry, CopyParams* params);
+
+// ---- remove ---------------------------------------------------------------
+
+constexpr uint32_t rmAskEach = 0x0001;    // option "Ask for every file"
+constexpr uint32_t rmRecursive = 0x0002;  // option "Recursive Remove (danger)"
+constexpr uint32_t rmAbort = 0x0004;      // result: stop the whole run
+constexpr uint32_t rmYes = 0x0010;        // answer: remove this file
+constexpr uint32_t rmSkip = 0x0020;       // answer: keep this file (never returned)
+constexpr uint32_t rmEmptyDirs = 0x0040;  // option "Remove empty Directories"
+constexpr uint32_t rmFailed = 0x4000;     // result: at least one error
+
+// Callbacks of a remove run, given full paths. errno holds the reason of a
+// reported failure (ENAMETOOLONG beyond the path limit, EPERM for the root
+// directory, which is never removed).
+using RemovePathFn = uint32_t (*)(const char* path, void* userData);
+
+// Removes `path` (a file, a link, or a directory and, with rmRecursive, its
+// contents). `removePattern` selects the files removed ("*", null or empty:
+// all), `keepPattern` the files kept (null or empty: none); directories are
+// always entered and removed only with rmEmptyDirs. Returns the flags.
+uint32_t RecursiveRemove(const char* path, const char* removePattern, const char* keepPattern,
+                         RemovePathFn progress, RemovePathFn question, RemovePathFn onError,
+                         uint32_t flags, void* userData);
+
+// ---- progress pacing ------------------------------------------------------
+
+// Least time between two progress calls of a run, in milliseconds. Every
+// call dispatches the interface's pending events, which costs far more than
+// copying a small file; so calls are paced by time, not by block or entry.
+// The first progress call of a remove run is always made. Tests set 0 to see
+// every call.
+extern int cpyProgressIntervalMs;
+
+}  // namespace vantor

@@ -1,0 +1,44 @@
+// Reading the names of one open directory, shared by the entry lists, the
+// recursive walk and the tree. Internal to the directory model.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+namespace vantor {
+
+// The names of one directory in one block, with a sort key per name: the
+// first eight bytes packed big-endian, so most comparisons of a sort touch
+// only the key array and never the names.
+class DirNameBatch {
+public:
+    void add(const char* name, size_t len);
+    void sort();
+    size_t size() const { return keys_.size(); }
+    const char* name(size_t i) const { return names_.data() + keys_[i].offset; }
+    size_t length(size_t i) const { return std::strlen(name(i)); }
+
+private:
+    struct Key {
+        uint64_t prefix;
+        size_t offset;
+    };
+    std::vector<char> names_;
+    std::vector<Key> keys_;
+};
+
+// Reads the names of the directory open as `dirFd` from its start (the
+// descriptor is not closed; its read position moves), without "." and "..". A name is kept when it
+// passes `filter` ("*" or null: every name) or is a directory; with
+// `dirsOnly` only directories are kept. Directories are told by the type
+// the directory itself records, and by lstat-like fstatat only where the
+// file system records none. Names longer than `maxNameLen` are refused with
+// a message (their full path would not fit).
+void dirReadNames(int dirFd, const char* filter, bool dirsOnly, size_t maxNameLen,
+                  DirNameBatch& batch);
+
+// The message of an addition refused because the list holds the name.
+void dirReportDuplicate(const char* name);
+
+}  // namespace vantor

@@ -1,0 +1,228 @@
+// The recursive walk driven by the Find and Properties dialogs, and the
+// index quicksort of the file windows.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "dirmodel/direntry.h"
+#include "dirmodel/dirread.h"
+#include "foundation/strutil.h"
+#include "foundation/wildcard.h"
+
+namespace vantor {
+
+namespace {
+
+// A handle that closes its compiled pattern.
+class Pattern {
+public:
+    Pattern() = default;
+    explicit Pattern(const char* p) : handle_(open_comp(p)) {}
+    Pattern(const Pattern&) = delete;
+    Pattern& operator=(const Pattern&) = delete;
+    ~Pattern()
+    {
+        if (handle_)
+            close_comp(handle_);
+    }
+    bool active() const { return handle_ != nullptr; }
+    bool matches(const char* name) const { return is_regex(handle_, name) != 0; }
+
+private:
+    CompiledPattern* handle_ = nullptr;
+};
+
+class Fd {
+public:
+    explicit Fd(int fd) : fd_(fd) {}
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    ~Fd()
+    {
+        if (fd_ >= 0)
+            close(fd_);
+    }
+    int get() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+bool nonEmpty(const char* s)
+{
+    return s && *s;
+}
+
+// What stays the same at every level of one walk: the patterns, compiled
+// once instead of once per entry.
+struct WalkContext {
+    DirWalk* walk;
+    Pattern include;
+    Pattern ignore;
+    std::string listPattern;
+
+    explicit WalkContext(DirWalk* w)
+        : walk(w),
+          include(nonEmpty(w->includePattern) && std::strcmp(w->includePattern, "*") != 0
+                      ? Pattern(w->includePattern)
+                      : Pattern()),
+          ignore(nonEmpty(w->ignorePattern) ? Pattern(w->ignorePattern) : Pattern()),
+          listPattern(nonEmpty(w->listPattern) ? w->listPattern : "*")
+    {
+    }
+};
+
+uint32_t walkEntry(WalkContext& ctx, Udch* p, Udch* q, int parentFd, const char* base);
+
+// Lists the directory `base` of `parentFd` and walks its children. The
+// directory is opened without following a link and must still be the one
+// whose status classified it: a directory swapped for a link (or for another
+// directory) between the classification and here is not entered, so the walk
+// cannot be led out of the tree.
+void descend(WalkContext& ctx, Udch* p, Udch* q, int parentFd, const char* base)
+{
+    DirWalk* w = ctx.walk;
+    Fd fd(openat(parentFd, base, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (fd.get() < 0)
+        return;
+    struct stat st;
+    const DirStatus* classified = dirStat(p);
+    if (fstat(fd.get(), &st) != 0 || st.st_dev != classified->st_dev ||
+        st.st_ino != classified->st_ino)
+        return;
+
+    const char* pName = DirEntryOf(p)->name;
+    std::string prefix(pName);
+    DirNameBatch batch;
+    dirReadNames(fd.get(), ctx.listPattern.c_str(), false, kPathMax, batch);
+    batch.sort();
+
+    std::string qName = q ? DirEntryOf(q)->name : "";
+    for (size_t i = 0; i < batch.size(); ++i) {
+        const char* child = batch.name(i);
+        const char* joined = UPathAppend(pName, child);
+        if (!joined) {
+            std::fprintf(stderr, "dirRecursive: Path [%s/%s] is too long\n", pName, child);
+            continue;
+        }
+        Udch* cp = dirAdd(nullptr, joined);
+        Udch* cq = nullptr;
+        if (q) {
+            const char* mirror = UPathAppend(qName.c_str(), child);
+            cq = dirAdd(nullptr, mirror ? mirror : joined);
+        }
+        struct stat cst;
+        dirSetStatus(cp, fstatat(fd.get(), child, &cst, AT_SYMLINK_NOFOLLOW) == 0 ? &cst : nullptr);
+        w->flags |= walkEntry(ctx, cp, cq, fd.get(), child);
+        dirDelete(cp);
+        dirDelete(cq);
+        if (w->flags & walkStop)
+            break;
+    }
+}
+
+uint32_t walkEntry(WalkContext& ctx, Udch* p, Udch* q, int parentFd, const char* base)
+{
+    DirWalk* w = ctx.walk;
+    DirEntry* e = DirEntryOf(p);
+    int type = dirType(p);
+    bool isDir = type == dirTypeDir;
+    if (!isDir) {
+        const char* bn = basename(e->name);
+        if (ctx.ignore.active() && ctx.ignore.matches(bn))
+            return w->flags;
+        if (ctx.include.active() && !ctx.include.matches(bn))
+            return w->flags;
+    }
+    if ((w->flags & walkDirsOnly) && !isDir)
+        return w->flags;
+    if ((w->flags & walkNoLinks) && type == dirTypeLink)
+        return w->flags;
+    if (w->visit) {
+        w->flags |= w->visit(p, q, w->userData);
+        if (w->flags & walkStop)
+            return w->flags;
+    }
+    if ((w->flags & walkConfirm) && w->confirm) {
+        w->flags &= ~walkSkip;
+        w->flags |= w->confirm(p, q, w->userData);
+        if (w->flags & (walkStop | walkSkip))
+            return w->flags;
+    }
+    if (!((w->flags & walkNoDirAction) && isDir) && w->act)
+        w->flags |= w->act(p, q, w);
+    if (w->flags & walkFailed) {
+        w->flags &= ~walkFailed;
+        if (w->onError)
+            w->flags |= w->onError(q, w->userData);
+        return w->flags;
+    }
+    if (isDir && (w->flags & walkRecursive))
+        descend(ctx, p, q, parentFd, base);
+    return w->flags;
+}
+
+}  // namespace
+
+uint32_t dirRecursive(Udch* p, Udch* q, DirWalk* w)
+{
+    if (!w)
+        return 0;
+    if (!DirEntryOf(p))
+        return w->flags;
+    WalkContext ctx(w);
+    return walkEntry(ctx, p, q, AT_FDCWD, dirPathName(p));
+}
+
+// ---- index quicksort --------------------------------------------------------
+
+// Median of three with the median as pivot (parked at r), and scans that
+// stop on keys equal to the pivot: sorted, reversed and all-equal ranges
+// split in the middle, and recursing into the smaller part keeps the depth
+// logarithmic. The scans are bounded by l and r as well, so even an
+// inconsistent comparison can never hand the callbacks a position outside
+// the range.
+void OTT_qsort(void* c, long l, long r, OTTCompFn compare, OTTSwapFn swap)
+{
+    while (l < r) {
+        long m = l + (r - l) / 2;
+        if (compare(l, r, c) > 0)
+            swap(l, r, c);
+        if (compare(l, m, c) > 0)
+            swap(l, m, c);
+        if (compare(r, m, c) < 0)
+            swap(m, r, c);
+        // Now l <= m <= r: the median becomes the pivot at r, the largest
+        // moves inside where the partition places it.
+        if (m != r)
+            swap(m, r, c);
+        long i = l - 1;
+        long j = r;
+        while (true) {
+            do
+                ++i;
+            while (i < r && compare(i, r, c) < 0);
+            do
+                --j;
+            while (j > l && compare(j, r, c) > 0);
+            if (i >= j)
+                break;
+            swap(i, j, c);
+        }
+        if (i != r)
+            swap(i, r, c);
+        if (i - l <= r - i) {
+            OTT_qsort(c, l, i - 1, compare, swap);
+            l = i + 1;
+        } else {
+            OTT_qsort(c, i + 1, r, compare, swap);
+            r = i - 1;
+        }
+    }
+}
+
+}  // namespace vantor

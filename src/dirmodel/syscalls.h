@@ -1,0 +1,70 @@
+// The thin layer over the system calls of the copy and remove engines.
+//
+// Every call the engines make to the file system goes through here, so a
+// test can make the n-th call of one kind fail with a chosen errno and watch
+// what the engine leaves behind. Without a fault set, each wrapper costs one
+// counter increment and one compare on top of the call itself.
+#pragma once
+#include <dirent.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <cstdint>
+
+namespace vantor {
+
+// The kinds a fault can be set on; one counter each.
+enum class SysCall : int {
+    Open,        // openat
+    Stat,        // fstatat, fstat
+    Read,        // read
+    Write,       // write
+    CopyRange,   // copy_file_range
+    Close,       // close (the descriptor is closed even when the call "fails")
+    Mkdir,       // mkdirat
+    Rename,      // renameat
+    RenameNoReplace,  // renameat2 with RENAME_NOREPLACE (moves)
+    Unlink,      // unlinkat, with or without AT_REMOVEDIR
+    Symlink,     // symlinkat
+    Readlink,    // readlinkat
+    Chmod,       // fchmod
+    Chown,       // fchown
+    ReadDir,     // fdopendir, readdir
+    Count_
+};
+constexpr int kSysCallKinds = static_cast<int>(SysCall::Count_);
+const char* sysCallName(SysCall kind);
+
+// Fault control (tests only). `sysFaultSet` makes calls number nth ..
+// nth+count-1 (counting from 1 after the last clear) of `kind` fail with
+// `err` without reaching the kernel, replacing any armed fault;
+// `sysFaultAdd` arms one more beside those (at most 4).
+void sysFaultSet(SysCall kind, long nth, int err, long count = 1);
+void sysFaultAdd(SysCall kind, long nth, int err, long count = 1);
+void sysFaultClear();                 // disarms every fault and zeroes every counter
+long sysCallCount(SysCall kind);      // calls of `kind` since the last clear
+long sysFaultsHit();                  // calls failed on purpose since the last clear
+
+// The wrappers: same arguments and results as the calls they stand for.
+int sysOpenAt(int dirFd, const char* name, int flags, mode_t mode = 0);
+int sysStatAt(int dirFd, const char* name, struct stat* st, int flags);
+int sysFstat(int fd, struct stat* st);
+ssize_t sysRead(int fd, void* buf, size_t count);
+ssize_t sysWrite(int fd, const void* buf, size_t count);
+ssize_t sysCopyFileRange(int inFd, int outFd, size_t count);
+int sysClose(int fd);
+int sysMkdirAt(int dirFd, const char* name, mode_t mode);
+int sysRenameAt(int oldDirFd, const char* oldName, int newDirFd, const char* newName);
+// Renames only when nothing exists at the new name (EEXIST otherwise); on a
+// file system without that guarantee it fails with EINVAL.
+int sysRenameNoReplace(int oldDirFd, const char* oldName, int newDirFd, const char* newName);
+int sysUnlinkAt(int dirFd, const char* name, int flags);
+int sysSymlinkAt(const char* target, int dirFd, const char* name);
+ssize_t sysReadlinkAt(int dirFd, const char* name, char* buf, size_t size);
+int sysFchmod(int fd, mode_t mode);
+int sysFchown(int fd, uid_t owner, gid_t group);
+// Takes over `fd` (closed by closedir, or here when the stream cannot be made).
+DIR* sysFdOpenDir(int fd);
+// Null at the end or on failure; errno tells which (0 at the end).
+struct dirent* sysReadDir(DIR* dir);
+
+}  // namespace vantor

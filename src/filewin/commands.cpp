@@ -1,0 +1,302 @@
+#include "filewin/commands.h"
+
+#include <Xm/Xm.h>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "app/globals.h"
+#include "app/registry.h"
+#include "dirmodel/direntry.h"
+#include "dirmodel/dirtree.h"
+#include "filewin/cursors.h"
+#include "filewin/filepane.h"
+#include "filewin/loading.h"
+#include "filewin/sortorder.h"
+#include "filewin/trace.h"
+#include "filewin/treepane.h"
+#include "foundation/strutil.h"
+#include "foundation/usrgrp.h"
+#include "kit/msgbox.h"
+
+namespace vantor {
+
+static FileWindow* winOf(XtPointer p) { return static_cast<FileWindow*>(p); }
+
+void mwinSetView(FileWindow* w, int mode) {
+    if (!w) return;
+    w->viewMode = static_cast<uint16_t>(mode);
+    mwinCalc(w);
+    w->needClear = 1;
+    mwinRedisp(w);
+    trace::noteState(w);
+}
+
+void mwinViewLrgIconsCB(Widget, XtPointer p, XtPointer) { mwinSetView(winOf(p), kViewLarge); }
+void mwinViewSmlIconsCB(Widget, XtPointer p, XtPointer) { mwinSetView(winOf(p), kViewSmall); }
+void mwinViewDetailsCB(Widget, XtPointer p, XtPointer) { mwinSetView(winOf(p), kViewDetails); }
+
+static void setStyle(FileWindow* w, int style) {
+    if (!w) return;
+    mwinViewStyle(w, style);
+    trace::noteState(w);
+}
+void btnFixedCB(Widget, XtPointer p, XtPointer) { setStyle(winOf(p), kLayoutFixed); }
+void btnVerticalCB(Widget, XtPointer p, XtPointer) { setStyle(winOf(p), kLayoutSideBySide); }
+void btnHorizontalCB(Widget, XtPointer p, XtPointer) { setStyle(winOf(p), kLayoutStacked); }
+
+void btnParentCB(Widget, XtPointer p, XtPointer) {
+    FileWindow* w = winOf(p);
+    if (!w || !validLineIndex(w, w->treeCurrent)) return;
+    const char* cur = dirTreePathName(w->treeLines[w->treeCurrent].node);
+    if (!cur || strcmp(cur, "/") == 0) return;
+    std::string up = dirname(cur) ? dirname(cur) : "/";
+    mwinChangePathName(w, up.c_str());
+}
+
+void btnNewWindowCB(Widget, XtPointer, XtPointer) {
+    Udch* node = winListAdd(winList, "mainwin");
+    if (!node) return;
+    mwinView(static_cast<FileWindow*>(static_cast<WinRec*>(node->item)->object));
+}
+
+// Sorting: the chosen item of each group stays insensitive while it holds.
+static void chooseItem(Widget* slot, Widget item) {
+    if (*slot) XtSetSensitive(*slot, True);
+    if (item) XtSetSensitive(item, False);
+    *slot = item;
+}
+
+static void resort(FileWindow* w) {
+    mwinSort(w, w->sortKey);
+    mwinRedraw(w, 1);
+}
+
+static void sortDirs(Widget item, XtPointer p, int on) {
+    FileWindow* w = winOf(p);
+    w->dirsFirst = on;
+    chooseItem(&w->dirsFirstItem, item);
+    resort(w);
+}
+static void sortOrder(Widget item, XtPointer p, int descending) {
+    FileWindow* w = winOf(p);
+    w->descending = descending;
+    chooseItem(&w->orderItem, item);
+    resort(w);
+}
+static void sortKey(Widget item, XtPointer p, int key) {
+    FileWindow* w = winOf(p);
+    chooseItem(&w->sortKeyItem, item);
+    mwinSort(w, key);
+    mwinRedraw(w, 1);
+}
+
+static void mwinSortDirFirstCB(Widget i, XtPointer p, XtPointer) { sortDirs(i, p, 1); }
+static void mwinSortNoDirFirstCB(Widget i, XtPointer p, XtPointer) { sortDirs(i, p, 0); }
+static void mwinSortAscendingCB(Widget i, XtPointer p, XtPointer) { sortOrder(i, p, 0); }
+static void mwinSortDescendingCB(Widget i, XtPointer p, XtPointer) { sortOrder(i, p, 1); }
+static void mwinSortNameCB(Widget i, XtPointer p, XtPointer) { sortKey(i, p, kSortName); }
+static void mwinSortSizeCB(Widget i, XtPointer p, XtPointer) { sortKey(i, p, kSortSize); }
+static void mwinSortModTimeCB(Widget i, XtPointer p, XtPointer) { sortKey(i, p, kSortModTime); }
+static void mwinSortCreateTimeCB(Widget i, XtPointer p, XtPointer) { sortKey(i, p, kSortCreateTime); }
+static void mwinSortAccessTimeCB(Widget i, XtPointer p, XtPointer) { sortKey(i, p, kSortAccessTime); }
+static void mwinSortUserIdCB(Widget i, XtPointer p, XtPointer) { sortKey(i, p, kSortUserId); }
+static void mwinSortGrpIdCB(Widget i, XtPointer p, XtPointer) { sortKey(i, p, kSortGroupId); }
+static void mwinSortUserNameCB(Widget i, XtPointer p, XtPointer) { sortKey(i, p, kSortUserName); }
+static void mwinSortGrpNameCB(Widget i, XtPointer p, XtPointer) { sortKey(i, p, kSortGroupName); }
+static void mwinSortINodeCB(Widget i, XtPointer p, XtPointer) { sortKey(i, p, kSortINode); }
+static void mwinSortLinksCB(Widget i, XtPointer p, XtPointer) { sortKey(i, p, kSortLinks); }
+static void mwinSortUnsortedCB(Widget i, XtPointer p, XtPointer) { sortKey(i, p, kSortNone); }
+
+void mwinSelectAllCB(Widget, XtPointer p, XtPointer) {
+    FileWindow* w = winOf(p);
+    w->selectedCount = 0;
+    for (Udch* n = w->entries ? w->entries->next : nullptr; n; n = n->next) {
+        dirSelect(n, 1);
+        ++w->selectedCount;
+    }
+    mwinRedisp(w);
+    mwinDispStatus(w);
+}
+
+void mwinUnSelectAllCB(Widget, XtPointer p, XtPointer) {
+    FileWindow* w = winOf(p);
+    for (Udch* n = w->entries ? w->entries->next : nullptr; n; n = n->next) dirSelect(n, 0);
+    w->selectedCount = 0;
+    mwinRedisp(w);
+    mwinDispStatus(w);
+}
+
+static void exitHook() { mwinExit(); }
+
+int mwinQuit(FileWindow* w) {
+    if (!w) return 0;
+    if (winListCount(winList, kWinFile) <= 1) {
+        MessageBox(w->shell, "Exit",
+                   "Closing the last window will exit the program, \nreally you want to close this window",
+                   kMbQuestion, kMbOk | kMbCancel, exitHook, nullptr);
+        return 0;
+    }
+    Widget closing = w->shell;
+    Udch* node = winGetListFromObj(w);
+    int r = node ? UdchDelete(node, winListDest) : 0;
+    if (r && closing == topShell) {
+        Udch* first = winListFindFirst(winList, kWinFile);
+        topShell = first ? winGetShellFromList(first) : nullptr;
+    }
+    return r;
+}
+
+void mwinQuitCB(Widget, XtPointer p, XtPointer) { mwinQuit(winOf(p)); }
+
+int mwinExit() {
+    // members from the first on; a refusing window stops the exit there
+    while (winList && winList->next) {
+        if (!UdchDelete(winList->next, winListDest)) return 0;
+    }
+    if (winList) {
+        UdchDelete(winList, winListDest);
+        winList = nullptr;
+    }
+    if (CommandFile) unlink(CommandFile);
+    histClear(histList);
+    if (UserList) UdchEmptyAndDel(UserList, usrDest);
+    if (GrpList) UdchEmptyAndDel(GrpList, grpDest);
+    UserList = nullptr;
+    GrpList = nullptr;
+    exit(0);
+}
+
+void mwinExitCB(Widget, XtPointer, XtPointer) { mwinExit(); }
+
+// ---- tables ---------------------------------------------------------------
+
+static MnuItem itemFile[] = {
+    {nullptr, "New", 1, nullptr, nullptr},
+    {nullptr, "New Directory", 1, nullptr, nullptr},
+    {nullptr, "SEPARATOR", 0, nullptr, nullptr},
+    {nullptr, "Open", 1, nullptr, nullptr},
+    {nullptr, "SEPARATOR", 0, nullptr, nullptr},
+    {nullptr, "Find", 1, nullptr, nullptr},
+    {nullptr, "Program Starter", 1, nullptr, nullptr},
+    {nullptr, "SEPARATOR", 0, nullptr, nullptr},
+    {mwinQuitCB, "Close", 1, nullptr, nullptr},
+    {mwinExitCB, "Exit", 1, nullptr, nullptr},
+    {nullptr, nullptr, 0, nullptr, nullptr},
+};
+
+static MnuItem itemEdit[] = {
+    {nullptr, "Copy", 1, nullptr, nullptr},
+    {nullptr, "Move", 1, nullptr, nullptr},
+    {nullptr, "Link", 1, nullptr, nullptr},
+    {nullptr, "Delete", 1, nullptr, nullptr},
+    {nullptr, "SEPARATOR", 0, nullptr, nullptr},
+    {mwinSelectAllCB, "Select All", 1, nullptr, nullptr},
+    {nullptr, "Select Some", 1, nullptr, nullptr},
+    {mwinUnSelectAllCB, "Unselect All", 1, nullptr, nullptr},
+    {nullptr, "Copy Selected to clipboard", 1, nullptr, nullptr},
+    {nullptr, "SEPARATOR", 0, nullptr, nullptr},
+    {nullptr, "Properities", 1, nullptr, nullptr},
+    {nullptr, nullptr, 0, nullptr, nullptr},
+};
+
+static MnuItem itemView[] = {
+    {mwinRecursiveCB, "Show All Levels", 1, nullptr, nullptr},
+    {nullptr, "SEPARATOR", 0, nullptr, nullptr},
+    {mwinViewLrgIconsCB, "Large Icons", 1, nullptr, nullptr},
+    {mwinViewSmlIconsCB, "Smale Icons", 1, nullptr, nullptr},
+    {mwinViewDetailsCB, "Details", 1, nullptr, nullptr},
+    {nullptr, "SEPARATOR", 0, nullptr, nullptr},
+    {nullptr, "Filter", 1, nullptr, nullptr},
+    {mwinRefreshCB, "Refresh", 1, nullptr, nullptr},
+    {nullptr, "SEPARATOR", 0, nullptr, nullptr},
+    {nullptr, "Toolbar on/off", 1, nullptr, nullptr},
+    {nullptr, nullptr, 0, nullptr, nullptr},
+};
+
+static MnuItem itemSort[] = {
+    {mwinSortDirFirstCB, "Directories first", 1, nullptr, nullptr},
+    {mwinSortNoDirFirstCB, "Directories first off", 1, nullptr, nullptr},
+    {nullptr, "SEPARATOR", 0, nullptr, nullptr},
+    {mwinSortAscendingCB, "Ascending", 1, nullptr, nullptr},
+    {mwinSortDescendingCB, "Descending", 1, nullptr, nullptr},
+    {nullptr, "SEPARATOR", 0, nullptr, nullptr},
+    {mwinSortNameCB, "Name", 1, nullptr, nullptr},
+    {mwinSortSizeCB, "Size", 1, nullptr, nullptr},
+    {mwinSortModTimeCB, "Modify Time", 1, nullptr, nullptr},
+    {mwinSortCreateTimeCB, "Create Time", 1, nullptr, nullptr},
+    {mwinSortAccessTimeCB, "Access Time", 1, nullptr, nullptr},
+    {mwinSortUserIdCB, "User ID", 1, nullptr, nullptr},
+    {mwinSortGrpIdCB, "Group ID", 1, nullptr, nullptr},
+    {mwinSortUserNameCB, "User Name", 1, nullptr, nullptr},
+    {mwinSortGrpNameCB, "Group Name", 1, nullptr, nullptr},
+    {mwinSortINodeCB, "I-Node", 1, nullptr, nullptr},
+    {mwinSortLinksCB, "Links", 1, nullptr, nullptr},
+    {mwinSortUnsortedCB, "unsorted", 1, nullptr, nullptr},
+    {nullptr, nullptr, 0, nullptr, nullptr},
+};
+
+static MnuItem itemMisc[] = {
+    {nullptr, "Association list", 1, nullptr, nullptr},
+    {nullptr, "Icon extensions to automaticaly display there Pixmaps", 1, nullptr, nullptr},
+    {nullptr, "Toolbar", 1, nullptr, nullptr},
+    {nullptr, "SEPARATOR", 0, nullptr, nullptr},
+    {nullptr, "Save Options", 1, nullptr, nullptr},
+    {nullptr, nullptr, 0, nullptr, nullptr},
+};
+
+#define VANTOR_HIST_ROW {histPwdCB, "(Empty)", 1, nullptr, nullptr}
+MnuItem itemHist[] = {
+    VANTOR_HIST_ROW, VANTOR_HIST_ROW, VANTOR_HIST_ROW, VANTOR_HIST_ROW, VANTOR_HIST_ROW,
+    VANTOR_HIST_ROW, VANTOR_HIST_ROW, VANTOR_HIST_ROW, VANTOR_HIST_ROW, VANTOR_HIST_ROW,
+    VANTOR_HIST_ROW, VANTOR_HIST_ROW, VANTOR_HIST_ROW, VANTOR_HIST_ROW, VANTOR_HIST_ROW,
+    VANTOR_HIST_ROW, VANTOR_HIST_ROW, VANTOR_HIST_ROW, VANTOR_HIST_ROW, VANTOR_HIST_ROW,
+    {nullptr, "SEPARATOR", 0, nullptr, nullptr},
+    {histPwdCB, "Home", 1, nullptr, nullptr},
+    {nullptr, nullptr, 0, nullptr, nullptr},
+};
+#undef VANTOR_HIST_ROW
+
+static MnuItem itemHelp[] = {
+    {nullptr, "Main window", 1, nullptr, nullptr},
+    {nullptr, "SEPARATOR", 0, nullptr, nullptr},
+    {nullptr, "About the Project", 1, nullptr, nullptr},
+    {nullptr, nullptr, 0, nullptr, nullptr},
+};
+
+MnuMenu menu[] = {
+    {"File", itemFile, 1, nullptr, nullptr, nullptr},
+    {"Edit", itemEdit, 1, nullptr, nullptr, nullptr},
+    {"View", itemView, 1, nullptr, nullptr, nullptr},
+    {"Sorting", itemSort, 1, nullptr, nullptr, nullptr},
+    {"Options", itemMisc, 1, nullptr, nullptr, nullptr},
+    {"Window", itemWinMenu, 1, nullptr, nullptr, nullptr},
+    {"History", itemHist, 1, nullptr, nullptr, nullptr},
+    {"Help", itemHelp, 1, nullptr, nullptr, nullptr},
+    {nullptr, nullptr, 0, nullptr, nullptr, nullptr},
+};
+
+const FileButtonRow fileButtons[kFileButtons] = {
+    {"parent", 106, "MWIN_PARENT", btnParentCB},
+    {"new", 104, "MWIN_NEW", nullptr},
+    {"mkdir", 102, "MWIN_MKDIR", nullptr},
+    {"open", 105, "MWIN_OPEN", nullptr},
+    {"copy", 91, "MWIN_COPY", nullptr},
+    {"move", 103, "MWIN_MOVE", nullptr},
+    {"link", 101, "MWIN_LINK", nullptr},
+    {"properities", 108, "MWIN_PROP", nullptr},
+    {"delete", 92, "MWIN_DEL", nullptr},
+    {"find", 135, "MWIN_FIND", nullptr},
+    {"grep", 136, "MWIN_GREP", nullptr},
+    {"exec", 96, "MWIN_GREP", nullptr},
+    {"large", 100, "MWIN_LARGE", mwinViewLrgIconsCB},
+    {"small", 111, "MWIN_SMALL", mwinViewSmlIconsCB},
+    {"details", 93, "MWIN_DETAILS", mwinViewDetailsCB},
+    {"vertical", 114, "MWIN_VERTICAL", btnVerticalCB},
+    {"horizontal", 99, "MWIN_HORIZ", btnHorizontalCB},
+    {"fixed", 98, "MWIN_FIXED", btnFixedCB},
+    {"newwindow", 115, "MWIN_NEWWINDOW", btnNewWindowCB},
+    {"exit", 89, "MWIN_EXIT", mwinQuitCB},
+};
+
+}  // namespace vantor

@@ -1,0 +1,361 @@
+#include "filewin/loading.h"
+
+#include <Xm/Xm.h>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <unistd.h>
+
+#include "app/globals.h"
+#include "app/registry.h"
+#include "dirmodel/direntry.h"
+#include "dirmodel/dirtree.h"
+#include "filewin/cursors.h"
+#include "filewin/filepane.h"
+#include "filewin/pointer.h"
+#include "filewin/sortorder.h"
+#include "filewin/trace.h"
+#include "filewin/treepane.h"
+#include "foundation/strutil.h"
+#include "kit/msgbox.h"
+
+namespace vantor {
+
+void mwinLock(FileWindow* w, int marker) {
+    if (w && marker >= 0 && marker < 3) ++w->busy[marker];
+}
+
+void mwinUnLock(FileWindow* w, int marker) {
+    if (w && marker >= 0 && marker < 3 && w->busy[marker] > 0) --w->busy[marker];
+}
+
+std::string mwinCleanPath(const char* base, const char* path) {
+    if (!path || !*path) return std::string();
+    std::string in = path;
+    if (in[0] != '/') in = std::string(base ? base : "/") + "/" + in;
+    std::string out;
+    size_t i = 0;
+    while (i < in.size()) {
+        while (i < in.size() && in[i] == '/') ++i;
+        size_t j = in.find('/', i);
+        if (j == std::string::npos) j = in.size();
+        std::string comp = in.substr(i, j - i);
+        i = j;
+        if (comp.empty() || comp == ".") continue;
+        if (comp == "..") return std::string();  // left to the system (links)
+        out += "/" + comp;
+    }
+    if (out.empty()) out = "/";
+    if (out.size() > kPathMax) return std::string();
+    return out;
+}
+
+int mwinSort(FileWindow* w, int key) {
+    if (!w) return 0;
+    w->sortKey = key;
+    SortSpec spec;
+    spec.sortKey = w->sortKey;
+    spec.dirsFirst = w->dirsFirst;
+    spec.descending = w->descending;
+    fileSort(w->icons.data(), w->iconCount, w->sortFrom, spec);
+    return 1;
+}
+
+int mwinComp(long i, long j, void* window) {
+    FileWindow* w = static_cast<FileWindow*>(window);
+    SortSpec spec;
+    spec.sortKey = w->sortKey;
+    spec.dirsFirst = w->dirsFirst;
+    spec.descending = w->descending;
+    return fileCompare(w->icons[i]->entry, w->icons[j]->entry, spec);
+}
+
+void mwinSwap(long i, long j, void* window) {
+    FileWindow* w = static_cast<FileWindow*>(window);
+    std::swap(w->icons[i], w->icons[j]);
+}
+
+int mwinReadDir(FileWindow* w) {
+    if (!w) return 0;
+    mwinLock(w, kBusyRead);
+    if (!mwinTreeSelPath(w)) mwinBuildTree(w, 8);
+    mwinFilesDest(w);
+    w->dirEntry = dirAdd(nullptr, w->path);
+    dirStat(w->dirEntry);
+    w->iconCount = dirReadDir(w->entries, w->path, w->filter, 0);
+    // the index of the records in list order; one block of records
+    w->iconStore.assign(static_cast<size_t>(w->iconCount), FileIcon{});
+    w->icons.resize(static_cast<size_t>(w->iconCount));
+    int n = 0;
+    for (Udch* p = w->entries->next; p && n < w->iconCount; p = p->next, ++n) {
+        w->iconStore[n].entry = p;
+        w->icons[n] = &w->iconStore[n];
+    }
+    w->iconCount = n;
+    w->icons.resize(static_cast<size_t>(n));
+    mwinTitle(w);
+    mwinSort(w, w->sortKey);
+    w->needClear = 1;
+    mwinUnLock(w, kBusyRead);
+    return 1;
+}
+
+int mwinSetTree(FileWindow* w, Udch* list, int first) {
+    return treeSetLines(w->treeLines, list, first);
+}
+
+int mwinBuildTree(FileWindow* w, int flags) {
+    if (!w) return 0;
+    mwinLock(w, kBusyTree);
+    mwinTreeDest(w, flags);
+    if (flags & 8) dirTreeBuild(w->tree, w->path, 0);
+    long count = dirTreeCount(w->tree);
+    w->treeLines.assign(static_cast<size_t>(count), TreeLine{});
+    int made = mwinSetTree(w, w->tree, 0);
+    w->treeLines.resize(static_cast<size_t>(made));
+    w->treeLineCount = made;
+    if (!validLineIndex(w, w->treeCurrent)) w->treeCurrent = 0;
+    mwinCalcTree(w);
+    if (!(flags & 1)) mwinTreeSelPath(w);
+    w->treeLinesChanged = 1;
+    mwinUnLock(w, kBusyTree);
+    return made;
+}
+
+int mwinTreeSelPath(FileWindow* w) {
+    if (!w) return 0;
+    for (int i = 0; i < static_cast<int>(w->treeLines.size()); ++i) {
+        const char* p = dirTreePathName(w->treeLines[i].node);
+        if (p && strcmp(p, w->path) == 0) {
+            mwinTreeSelectIcon(w, i, 1);
+            mwinViewSelectedIcon(w);
+            return 1;
+        }
+    }
+    return 0;
+}
+
+int mwinViewSelectedIcon(FileWindow* w) {
+    if (!w || !w->treeVScroll || w->treeWidth == 0) return 0;
+    if (!validLineIndex(w, w->treeCurrent)) return 0;
+    const TreeLine& l = w->treeLines[w->treeCurrent];
+    int v = treeShowVertical(*w, l);
+    if (v) scrAddValue(w->treeVScroll, v, kScrAdd | kScrNotify);
+    int h = treeShowHorizontal(*w, l);
+    if (h) scrAddValue(w->treeHScroll, h, kScrAdd | kScrNotify);
+    return 1;
+}
+
+// The error box of a failed change, with the system's reason.
+static void changeFailed(FileWindow* w, const char* newPath, int err) {
+    std::string text = std::string("Cannot change to\n") + newPath + "\n" + strerror(err);
+    MessageBox(w->shell, newPath, text.c_str(), kMbError, kMbOk, nullptr, nullptr);
+}
+
+int mwinChangePathName(FileWindow* w, const char* newPath) {
+    if (!w || !newPath) return 0;
+    SetCursor(w->shell, curWatch);
+    std::string target = mwinCleanPath(w->path, newPath);
+    std::string viaSystem;  // a path with ".." is left to chdir, then read back
+    if (target.empty()) {
+        viaSystem = newPath[0] == '/' ? newPath : std::string(w->path) + "/" + newPath;
+        if (viaSystem.size() > kPathMax) {
+            SetCursor(w->shell, curNormal);
+            changeFailed(w, newPath, ENAMETOOLONG);
+            return 0;
+        }
+    }
+    const char* to = target.empty() ? viaSystem.c_str() : target.c_str();
+    if (!dirChangeDir(to)) {
+        int err = errno;
+        SetCursor(w->shell, curNormal);
+        changeFailed(w, newPath, err);
+        return 0;
+    }
+    if (target.empty()) {
+        char buf[kWinPathSize];
+        target = getcwd(buf, sizeof buf) ? std::string(buf) : std::string("/");
+    }
+    mwinAddToHistory(w, w->path);
+    snprintf(w->path, sizeof w->path, "%s", target.c_str());
+    mwinReadDir(w);
+    mwinViewSelectedIcon(w);
+    mwinTreeRedisp(w);
+    mwinCalc(w);
+    w->scrollX = w->scrollY = 0;
+    scrAddValue(w->filesVScroll, 0, kScrSet);
+    scrAddValue(w->filesHScroll, 0, kScrSet);
+    mwinRedisp(w);
+    mwinDispStatus(w);
+    winBuildWinMenu(nullptr, nullptr);
+    SetCursor(w->shell, curNormal);
+    return 1;
+}
+
+int mwinChangeTo(FileWindow* w, const char* path) {
+    if (!w || !path) return 0;
+    int result;
+    if (dirGetType(path) != dirTypeDir) {
+        std::string dir = dirname(path) ? dirname(path) : "/";
+        std::string base = basename(path) ? basename(path) : "";
+        if (!mwinChangePathName(w, dir.c_str())) return 0;
+        for (int i = 0; i < w->iconCount; ++i) {
+            const DirEntry* e = DirEntryOf(w->icons[i]->entry);
+            if (e && e->name && base == e->name) {
+                mwinSelectIcon(w, i, 1);
+                mwinShowIcon(w, i);
+                break;
+            }
+        }
+        result = 1;
+    } else {
+        result = mwinChangePathName(w, path);
+    }
+    if (w->shell && XtIsRealized(w->shell)) XMapRaised(display, XtWindow(w->shell));
+    return result;
+}
+
+int mwinAddToHistory(FileWindow*, const char* path) {
+    histPush(histList, path);
+    const int set = histCount(histList);
+    for (Udch* n = winList ? winList->next : nullptr; n; n = n->next) {
+        WinRec* rec = static_cast<WinRec*>(n->item);
+        if (!rec || rec->kind != kWinFile || !rec->object) continue;
+        FileWindow* fw = static_cast<FileWindow*>(rec->object);
+        for (int i = 0; i < set; ++i) {
+            if (!fw->historyItems[i]) continue;
+            XmString s = XmStringCreateLocalized(histList[i]);
+            XtVaSetValues(fw->historyItems[i], XmNlabelString, s, nullptr);
+            XmStringFree(s);
+        }
+    }
+    return 1;
+}
+
+// Items are matched by position: slot i of the history is item i, and the
+// item after the separator is "Home".
+void histPwdCB(Widget item, XtPointer window, XtPointer) {
+    FileWindow* w = static_cast<FileWindow*>(window);
+    if (!w) return;
+    for (int i = 0; i < kHistSlots; ++i) {
+        if (w->historyItems[i] != item) continue;
+        if (histList[i]) {
+            std::string dest = histList[i];  // the change rewrites the slots
+            mwinChangePathName(w, dest.c_str());
+        }
+        return;
+    }
+    const char* home = getenv("HOME");
+    if (home && *home) mwinChangePathName(w, home);
+}
+
+void mwinTitle(FileWindow* w) {
+    if (!w || !w->shell) return;
+    const bool filtered = w->filter && strcmp(w->filter, "*") != 0;
+    std::string title = std::string(UserName ? UserName : "") + (UserName ? "@" : "") +
+                        (Hostname ? Hostname : "") + " vantor [" + w->path +
+                        (filtered ? "/" : "") + (filtered ? w->filter : "") + "]";
+    XtVaSetValues(w->shell, XmNtitle, title.c_str(), XmNiconName, title.c_str(), nullptr);
+}
+
+void mwinStartRefresh(FileWindow* w) {
+    if (w && !w->refreshTimer)
+        w->refreshTimer = XtAppAddTimeOut(app_context, kRefreshMs, mwinTimeOutCB, w);
+}
+
+// The directory's own modification time only: entries added, removed or
+// renamed show; files changed in place do not.
+static bool directoryChanged(FileWindow* w) {
+    bool replaced = false;
+    for (int guard = 0; guard < 512 && !UFileExists(w->path); ++guard) {
+        std::string up = dirname(w->path) ? dirname(w->path) : "/";
+        snprintf(w->path, sizeof w->path, "%s", up.c_str());
+        replaced = true;
+    }
+    if (replaced) return true;
+    Udch* now = dirAdd(nullptr, w->path);
+    bool changed = !w->dirEntry || dirModTime(now) != dirModTime(w->dirEntry);
+    dirDelete(now);
+    return changed;
+}
+
+void mwinTimeOutCB(XtPointer window, XtIntervalId*) {
+    FileWindow* w = static_cast<FileWindow*>(window);
+    w->refreshTimer = 0;
+    if (!w->busy[kBusyRead] && !w->busy[kBusyTree] && !w->busy[kBusyBuild]) {
+        mwinLock(w, kBusyRead);
+        mwinLock(w, kBusyTree);
+        bool changed = directoryChanged(w);
+        mwinUnLock(w, kBusyTree);
+        mwinUnLock(w, kBusyRead);
+        if (changed) {
+            SetCursor(w->shell, curWatch);
+            mwinReadDir(w);
+            mwinCalc(w);
+            mwinRedisp(w);
+            if (validLineIndex(w, w->treeCurrent))
+                dirTreeRefresh(w->treeLines[w->treeCurrent].node, 0);
+            mwinBuildTree(w, 0);
+            mwinTreeRedisp(w);
+            mwinDispStatus(w);
+            SetCursor(w->shell, curNormal);
+        }
+    }
+    mwinStartRefresh(w);
+}
+
+void mwinRefreshCB(Widget, XtPointer window, XtPointer) {
+    FileWindow* w = static_cast<FileWindow*>(window);
+    if (!w) return;
+    SetCursor(w->shell, curWatch);
+    if (w->tree && w->tree->next) dirTreeRefresh(w->tree->next, 0);
+    mwinBuildTree(w, 1);
+    for (int guard = 0; guard < 512 && !mwinTreeSelPath(w) && strcmp(w->path, "/") != 0; ++guard) {
+        std::string up = dirname(w->path) ? dirname(w->path) : "/";
+        snprintf(w->path, sizeof w->path, "%s", up.c_str());
+    }
+    mwinBuildTree(w, 0);
+    mwinTreeRedisp(w);
+    mwinDispStatus(w);
+    SetCursor(w->shell, curNormal);
+}
+
+void mwinRecursiveCB(Widget, XtPointer window, XtPointer) {
+    FileWindow* w = static_cast<FileWindow*>(window);
+    if (!w) return;
+    SetCursor(w->shell, curWatch);
+    int line = -1;
+    for (int i = 0; i < static_cast<int>(w->treeLines.size()) && line < 0; ++i) {
+        const char* p = dirTreePathName(w->treeLines[i].node);
+        if (p && strcmp(p, w->path) == 0) line = i;
+    }
+    Udch* sub = line >= 0 ? dirTreeAddSubTree(w->treeLines[line].node) : nullptr;
+    if (sub) {
+        dirTreeRead(sub, w->path, w->filter, treeRecursive);
+        mwinBuildTree(w, 0);
+        mwinTreeRedisp(w);
+        mwinDispStatus(w);
+    }
+    SetCursor(w->shell, curNormal);
+}
+
+int mwinGetSelectedFiles(FileWindow* w, char** slot) {
+    if (!w || !slot) return 0;
+    std::string names;
+    for (int i = 0; i < w->iconCount; ++i) {
+        const DirEntry* e = DirEntryOf(w->icons[i]->entry);
+        if (!e || !(e->flags & dirFlagSelected)) continue;
+        const char* full = UPathAppend(w->path, e->name);
+        if (full) names += std::string(full) + " ";
+    }
+    if (names.empty() && validLineIndex(w, w->treeCurrent)) {
+        const char* p = dirTreePathName(w->treeLines[w->treeCurrent].node);
+        names = p ? p : "";
+    }
+    *slot = StrReplace(*slot, names.c_str());
+    return 1;
+}
+
+}  // namespace vantor

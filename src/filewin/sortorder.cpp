@@ -1,0 +1,95 @@
+#include "filewin/sortorder.h"
+
+#include <sys/stat.h>
+#include <cstring>
+#include <string>
+#include "dirmodel/direntry.h"
+
+namespace vantor {
+
+// A directory by its own status (lstat): the cheap test, without the
+// permission check that a full dirType makes for regular files.
+static bool isDir(Udch* node) {
+    const DirStatus* st = dirStat(node);
+    return st && S_ISDIR(st->st_mode);
+}
+
+static const char* nameOf(Udch* node) {
+    const DirEntry* e = DirEntryOf(node);
+    return (e && e->name) ? e->name : "";
+}
+
+static long long numericKey(Udch* node, int key) {
+    switch (key) {
+    case kSortModTime: return dirModTime(node);
+    case kSortCreateTime: return dirCreateTime(node);
+    case kSortAccessTime: return dirAccessTime(node);
+    case kSortUserId: return dirUserId(node);
+    case kSortGroupId: return dirGrpId(node);
+    case kSortINode: return static_cast<long long>(dirINode(node));
+    case kSortLinks: return dirLinks(node);
+    case kSortSize: return dirSize(node);
+    default: return 0;
+    }
+}
+
+static int compareKey(Udch* p, Udch* q, int key) {
+    switch (key) {
+    case kSortName:
+        return strcmp(nameOf(p), nameOf(q));
+    case kSortUserName:
+    case kSortGroupName: {
+        // the name functions share one buffer each: keep the first result
+        std::string a = key == kSortUserName ? dirUserName(p) : dirGrpName(p);
+        const char* b = key == kSortUserName ? dirUserName(q) : dirGrpName(q);
+        return strcmp(a.c_str(), b ? b : "");
+    }
+    default: {
+        long long a = numericKey(p, key), b = numericKey(q, key);
+        return (a > b) - (a < b);
+    }
+    }
+}
+
+int fileCompare(Udch* p, Udch* q, const SortSpec& spec) {
+    if (spec.sortKey == kSortNone) return 0;
+    const bool pDir = spec.dirsFirst && isDir(p);
+    if (spec.dirsFirst) {
+        const bool qDir = isDir(q);
+        if (pDir != qDir) return pDir ? -1 : 1;
+    }
+    int r = 0;
+    if (!pDir) {
+        r = compareKey(p, q, spec.sortKey);
+        if (spec.descending) r = -r;
+    }
+    if (r == 0) r = strcmp(nameOf(p), nameOf(q));
+    return r;
+}
+
+namespace {
+struct SortContext {
+    FileIcon** icons;
+    const SortSpec* spec;
+};
+}  // namespace
+
+static int sortCompare(long i, long j, void* c) {
+    SortContext* ctx = static_cast<SortContext*>(c);
+    return fileCompare(ctx->icons[i]->entry, ctx->icons[j]->entry, *ctx->spec);
+}
+
+static void sortSwap(long i, long j, void* c) {
+    SortContext* ctx = static_cast<SortContext*>(c);
+    FileIcon* t = ctx->icons[i];
+    ctx->icons[i] = ctx->icons[j];
+    ctx->icons[j] = t;
+}
+
+void fileSort(FileIcon** icons, int count, int from, const SortSpec& spec) {
+    if (!icons || count - from < 2) return;
+    SortContext ctx{icons, &spec};
+    OTT_qsort(&ctx, from, count - 1, sortCompare, sortSwap);
+}
+
+}  // namespace vantor

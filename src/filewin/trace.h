@@ -1,0 +1,30 @@
+// Instrumentation for the end-to-end tests and benchmarks, off unless the
+// environment sets VANTOR_TRACE. With it, a file window mirrors what a user
+// reads off the screen into properties of its shell window, so a test can
+// read them back (xprop) instead of guessing from pixels:
+//   _VANTOR_STATUS  the status line shown in the message area
+//   _VANTOR_STATE   "view V layout L entries N path P"
+// and the first time a window is idle with both panes drawn it writes
+//   vantor: painted <entries> <path>
+// to standard error. VANTOR_TRACE=bench-expose additionally replays one full
+// expose of the file pane after that first paint, under callgrind's
+// instrumentation when the program runs under it, and then exits.
+#pragma once
+
+namespace vantor {
+struct FileWindow;
+
+namespace trace {
+
+bool enabled();
+void noteStatus(FileWindow* w, const char* text);
+void noteState(FileWindow* w);
+// A pane was drawn; once both panes of a shown window were, the first idle
+// moment reports the paint.
+void notePaneDrawn(FileWindow* w);
+void noteTreeDrawn(FileWindow* w);
+// The window goes away: drop a pending report about it.
+void forget(FileWindow* w);
+
+}  // namespace trace
+}  // namespace vantor

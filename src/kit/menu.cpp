@@ -1,0 +1,87 @@
+#include "kit/menu.h"
+
+#include <cstring>
+#include <Xm/Xm.h>
+#include <Xm/CascadeBG.h>
+#include <Xm/PushBG.h>
+#include <Xm/RowColumn.h>
+#include <Xm/SeparatoG.h>
+
+namespace vantor {
+
+static KeySym mnuMnemonic(const char* label) {
+    return (label && label[0]) ? static_cast<KeySym>(static_cast<unsigned char>(label[0])) : NoSymbol;
+}
+
+static void mnuFillPulldown(Widget pulldown, MnuItem* items, XtPointer clientData);
+
+// A cascading item: the rows of the sub-table's first menu in a pull-down of
+// their own, hung on a cascade button named by the item's label. No table of
+// the system uses one yet; the plain reading (a push button holding a menu
+// bar) cannot work, since a gadget takes no children.
+static Widget mnuMakeCascadeItem(Widget pulldown, MnuItem* item, XtPointer clientData) {
+    MnuMenu* sub = item->submenu;
+    Widget subPane = XmCreatePulldownMenu(pulldown, const_cast<char*>(item->label), nullptr, 0);
+    if (!subPane) return nullptr;
+    Widget w = XtVaCreateWidget(item->label, xmCascadeButtonGadgetClass, pulldown,
+                                XmNsubMenuId, subPane, XmNmnemonic, mnuMnemonic(item->label),
+                                XmNsensitive, (XtArgVal)(item->sensitive ? True : False), nullptr);
+    if (sub->name) {
+        sub->pulldown = subPane;
+        sub->cascade = w;
+        mnuFillPulldown(subPane, sub->items, clientData);
+    }
+    return w;
+}
+
+static void mnuFillPulldown(Widget pulldown, MnuItem* items, XtPointer clientData) {
+    for (MnuItem* it = items; it && it->label; it++) {
+        Widget w;
+        if (!strcmp(it->label, "SEPARATOR") || !strcmp(it->label, "RULE")) {
+            w = XtVaCreateWidget("SEPARATOR", xmSeparatorGadgetClass, pulldown, nullptr);
+            if (w && !strcmp(it->label, "RULE")) XtVaSetValues(w, XmNseparatorType, XmNO_LINE, nullptr);
+            it->widget = w;
+            // Separator rows never get callbacks, whatever the table says.
+            if (w) XtManageChild(w);
+            continue;
+        }
+        if (!strcmp(it->label, "SPECIAL")) {
+            it->widget = nullptr;
+            if (it->callback) it->callback(pulldown, clientData, nullptr);
+            continue;
+        }
+        if (it->submenu) {
+            w = mnuMakeCascadeItem(pulldown, it, clientData);
+        } else {
+            w = XtVaCreateWidget(it->label, xmPushButtonGadgetClass, pulldown,
+                                 XmNmnemonic, mnuMnemonic(it->label),
+                                 XmNsensitive, (XtArgVal)(it->sensitive ? True : False), nullptr);
+            if (w && it->callback) XtAddCallback(w, XmNactivateCallback, it->callback, clientData);
+        }
+        it->widget = w;
+        if (w) XtManageChild(w);
+    }
+}
+
+Widget mnuMake(Widget parent, MnuMenu* menus, XtPointer clientData) {
+    if (!menus || !parent) return nullptr;
+    Widget bar = XmCreateMenuBar(parent, const_cast<char*>("menubar"), nullptr, 0);
+    if (!bar) return nullptr;
+    for (MnuMenu* m = menus; m->name; m++) {
+        Widget pulldown = XmCreatePulldownMenu(bar, const_cast<char*>(m->name), nullptr, 0);
+        if (!pulldown) break;
+        m->pulldown = pulldown;
+        mnuFillPulldown(pulldown, m->items, clientData);
+        Widget cascade = XtVaCreateManagedWidget(m->name, xmCascadeButtonGadgetClass, bar,
+                                                 XmNsubMenuId, pulldown,
+                                                 XmNmnemonic, mnuMnemonic(m->name),
+                                                 XmNsensitive, (XtArgVal)(m->sensitive ? True : False),
+                                                 nullptr);
+        m->cascade = cascade;
+        if (!cascade) break;
+    }
+    XtManageChild(bar);
+    return bar;
+}
+
+}  // namespace vantor

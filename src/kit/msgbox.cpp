@@ -1,0 +1,131 @@
+#include "kit/msgbox.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <algorithm>
+#include <Xm/Xm.h>
+#include <Xm/MessageB.h>
+#include <Xm/Protocols.h>
+
+#include "app/globals.h"
+#include "foundation/chain.h"
+
+namespace vantor {
+
+// The box's shell goes with it: destroying only the message box would leave
+// an empty dialog shell behind for every box ever shown.
+static void mbClose(MbPending* p, int answer) {
+    Widget shell = p->dialog ? XtParent(p->dialog) : nullptr;
+    if (shell) XtDestroyWidget(shell);
+    p->dialog = nullptr;
+    p->answer = answer;
+}
+
+static void mbOkCB(Widget, XtPointer client, XtPointer) {
+    MbPending* p = static_cast<MbPending*>(client);
+    if (!p->dialog) return;
+    mbClose(p, kMbAnsOk);
+    if (p->onOk) p->onOk();
+}
+
+// Also the window manager's close request: a box closed without a choice
+// answers like Cancel.
+static void mbCancelCB(Widget, XtPointer client, XtPointer) {
+    MbPending* p = static_cast<MbPending*>(client);
+    if (!p->dialog) return;
+    mbClose(p, kMbAnsCancel);
+    if (p->onCancel) p->onCancel();
+}
+
+static void mbHelpCB(Widget, XtPointer client, XtPointer) {
+    MbPending* p = static_cast<MbPending*>(client);
+    if (!p->dialog) return;
+    if (p->flags & kMbHelpCloses)
+        mbClose(p, kMbAnsHelp);
+    else
+        p->answer = kMbAnsHelp;
+}
+
+void WaitForCloseMessageBox(MbPending* p) {
+    XtAppContext app = app_context;
+    if (!app && p->dialog) app = XtWidgetToApplicationContext(p->dialog);
+    while (p->dialog) {
+        XEvent ev;
+        XtAppNextEvent(app, &ev);
+        XtDispatchEvent(&ev);
+    }
+}
+
+// Doubles the box's height and centres it vertically, within the screen.
+static void mbMakeTall(Widget shell) {
+    Dimension h = 0;
+    XtVaGetValues(shell, XmNheight, &h, nullptr);
+    int screenH = HeightOfScreen(XtScreen(shell));
+    int y = std::max(0, (screenH - 2 * static_cast<int>(h)) / 2);
+    int height = std::min(2 * static_cast<int>(h), screenH);
+    XtVaSetValues(shell, XmNy, (XtArgVal)y, XmNheight, (XtArgVal)height, nullptr);
+}
+
+int MessageBox(Widget parent, const char* name, const char* message, int dialogType,
+               int flags, MbHook onOk, MbHook onCancel) {
+    if (!parent) parent = topShell;
+    if (!parent) {
+        fprintf(stderr, "MessageBox: no window to show \"%s\" on\n", name ? name : "");
+        return kMbAnsFailed;
+    }
+    if (!name) name = "";
+    MbPending* p = static_cast<MbPending*>(GCalloc(sizeof *p));
+    p->onOk = onOk;
+    p->onCancel = onCancel;
+    p->answer = -1;
+    p->flags = flags;
+
+    XmString msg = XmStringCreateLtoR(const_cast<char*>(message ? message : ""),
+                                      const_cast<char*>(XmFONTLIST_DEFAULT_TAG));
+    XmString title = XmStringCreateLtoR(const_cast<char*>(name), const_cast<char*>(XmFONTLIST_DEFAULT_TAG));
+    Arg args[6];
+    Cardinal n = 0;
+    XtSetArg(args[n], XmNautoUnmanage, False); n++;
+    XtSetArg(args[n], XmNdialogType, dialogType); n++;
+    XtSetArg(args[n], XmNdialogStyle, XmDIALOG_PRIMARY_APPLICATION_MODAL); n++;
+    XtSetArg(args[n], XmNdeleteResponse, XmDO_NOTHING); n++;
+    if (!(flags & kMbResTitle)) { XtSetArg(args[n], XmNdialogTitle, title); n++; }
+    if (!(flags & kMbResText)) { XtSetArg(args[n], XmNmessageString, msg); n++; }
+    Widget d = XmCreateMessageDialog(parent, const_cast<char*>(name), args, n);
+    XmStringFree(msg);
+    XmStringFree(title);
+    if (!d) {
+        free(p);
+        return kMbAnsFailed;
+    }
+    p->dialog = d;
+
+    if (flags & kMbCancel)
+        XtAddCallback(d, XmNcancelCallback, mbCancelCB, p);
+    else
+        XtUnmanageChild(XmMessageBoxGetChild(d, XmDIALOG_CANCEL_BUTTON));
+    if (flags & kMbOk)
+        XtAddCallback(d, XmNokCallback, mbOkCB, p);
+    else
+        XtUnmanageChild(XmMessageBoxGetChild(d, XmDIALOG_OK_BUTTON));
+    if (flags & kMbHelp)
+        XtAddCallback(d, XmNhelpCallback, mbHelpCB, p);
+    else
+        XtSetSensitive(XmMessageBoxGetChild(d, XmDIALOG_HELP_BUTTON), False);
+
+    Widget shell = GetTopShell(d);
+    XtVaSetValues(shell, XmNdeleteResponse, XmDO_NOTHING, nullptr);
+    Atom del = XmInternAtom(XtDisplay(d), const_cast<char*>("WM_DELETE_WINDOW"), False);
+    XmAddWMProtocolCallback(shell, del, mbCancelCB, p);
+
+    XtManageChild(d);
+    XtPopup(shell, XtGrabNone);
+    if (flags & kMbTall) mbMakeTall(shell);
+
+    WaitForCloseMessageBox(p);
+    int answer = p->answer;
+    free(p);
+    return answer;
+}
+
+}  // namespace vantor

@@ -1,0 +1,212 @@
+#include "kit/window.h"
+
+#include <cstdio>
+#include <algorithm>
+#include <X11/xpm.h>
+#include <Xm/Xm.h>
+#include <Xm/DialogS.h>
+#include <Xm/Form.h>
+#include <Xm/LabelG.h>
+#include <Xm/MainW.h>
+#include <Xm/MessageB.h>
+#include <Xm/Protocols.h>
+#include <Xm/ScrolledW.h>
+
+#include "app/globals.h"
+#include "kit/winicon.h"
+
+namespace vantor {
+
+KitHelpTextFn kitHelpTextHook = nullptr;
+KitHelpViewFn kitHelpViewHook = nullptr;
+
+// One pixmap for every shell of the run; never freed (the window manager may
+// still show it while the last window goes).
+static Pixmap sharedIcon = 0;
+
+Pixmap winIconPixmap() { return sharedIcon; }
+
+// The colour picture with its transparent colour painted in the shell's
+// background; the monochrome bitmap when the XPM library fails.
+static void winMakeIcon(Widget shell) {
+    Display* dpy = XtDisplay(shell);
+    Window root = RootWindowOfScreen(XtScreen(shell));
+    Pixel bg = 0;
+    XtVaGetValues(shell, XmNbackground, &bg, nullptr);
+
+    XpmColorSymbol none;
+    none.name = nullptr;  // match by colour value, not by symbolic name
+    none.value = const_cast<char*>("none");
+    none.pixel = bg;
+    XpmAttributes attr;
+    attr.valuemask = XpmColorSymbols;
+    attr.colorsymbols = &none;
+    attr.numsymbols = 1;
+
+    Pixmap pm = 0, mask = 0;
+    int rc = XpmCreatePixmapFromData(dpy, root, const_cast<char**>(winIconXpm), &pm, &mask, &attr);
+    if (mask) XFreePixmap(dpy, mask);
+    XpmFreeAttributes(&attr);
+    if (rc != XpmSuccess) {
+        if (pm) XFreePixmap(dpy, pm);
+        pm = XCreatePixmapFromBitmapData(dpy, root,
+                                         reinterpret_cast<char*>(const_cast<unsigned char*>(winIconBits)),
+                                         kWinIconBitsWidth, kWinIconBitsHeight, 1, 0, 1);
+    }
+    sharedIcon = pm;
+}
+
+int winCreate(const char* name, Widget* shell, Widget* container, Widget* form,
+              int fractionBase, XtPointer closeData, XtCallbackProc closeHook, int flags) {
+    Widget s = XtVaAppCreateShell("vantor", nullptr, applicationShellWidgetClass, display,
+                                  XmNdeleteResponse, XmDO_NOTHING, nullptr);
+    if (shell) *shell = s;
+    if (container) *container = nullptr;
+    if (form) *form = nullptr;
+    if (!s) return 0;
+
+    Widget c;
+    if (flags & kWinScrolled)
+        c = XtVaCreateManagedWidget(name, xmScrolledWindowWidgetClass, s,
+                                    XmNscrollingPolicy, XmAUTOMATIC, nullptr);
+    else
+        c = XtVaCreateManagedWidget(name, xmMainWindowWidgetClass, s, nullptr);
+    if (container) *container = c;
+
+    if (!sharedIcon) winMakeIcon(s);
+    if (sharedIcon) XtVaSetValues(s, XmNiconPixmap, sharedIcon, nullptr);
+
+    if (closeHook) {
+        Atom del = XmInternAtom(XtDisplay(s), const_cast<char*>("WM_DELETE_WINDOW"), False);
+        XmAddWMProtocolCallback(s, del, closeHook, closeData);
+    }
+    XtVaSetValues(s, XmNtitle, name, nullptr);
+    XtVaSetValues(s, XmNiconName, name, nullptr);
+
+    if (!c) return 0;
+    Widget f = XtVaCreateManagedWidget("Form", xmFormWidgetClass, c,
+                                       XmNfractionBase, (XtArgVal)fractionBase, nullptr);
+    if (form) *form = f;
+    if (f) XtVaSetValues(c, XmNworkWindow, f, nullptr);
+
+    if (!(flags & kWinNoMesgArea)) {
+        Widget label = XtVaCreateWidget(name, xmLabelGadgetClass, c,
+                                        XmNalignment, XmALIGNMENT_BEGINNING, nullptr);
+        if (label) {
+            if (XmIsMainWindow(c)) XtVaSetValues(c, XmNmessageWindow, label, nullptr);
+            XtManageChild(label);
+        }
+    }
+    return 1;
+}
+
+// --- dialog shells --------------------------------------------------------
+
+// Cuts a dialog to the screen the first time the window manager configures
+// it, and keeps it there by limiting its maximum size. Only configure
+// events count; the handler then goes away.
+static void dlgSizeEH(Widget w, XtPointer, XEvent* ev, Boolean*) {
+    if (ev->type != ConfigureNotify) return;
+    Screen* scr = XtScreen(w);
+    Dimension bw = 0;
+    XtVaGetValues(w, XmNborderWidth, &bw, nullptr);
+    int b = bw;
+    int maxW = WidthOfScreen(scr) - 2 * b;
+    int maxH = HeightOfScreen(scr) - 2 * b;
+    int cw = ev->xconfigure.width, ch = ev->xconfigure.height;
+    int width = std::min(cw, maxW), height = std::min(ch, maxH);
+    int minW = std::min(cw, maxW / 2), minH = std::min(ch, maxH / 2);
+    XtVaSetValues(w, XmNmaxWidth, (XtArgVal)maxW, XmNmaxHeight, (XtArgVal)maxH,
+                  XmNminWidth, (XtArgVal)minW, XmNminHeight, (XtArgVal)minH,
+                  XmNwidth, (XtArgVal)width, XmNheight, (XtArgVal)height, nullptr);
+    XtRemoveEventHandler(w, StructureNotifyMask, False, dlgSizeEH, nullptr);
+}
+
+int dlgCreate(Widget parent, const char* name, Widget* shell, Widget* mainWindow, int flags) {
+    if (shell) *shell = nullptr;
+    if (mainWindow) *mainWindow = nullptr;
+    if (!parent) parent = topShell;
+    if (!parent) {
+        fprintf(stderr, "dlgCreate: no parent window for \"%s\"\n", name ? name : "");
+        return 0;
+    }
+    Arg args[2];
+    Cardinal n = 0;
+    if (!(flags & kDlgNoDefaults)) {
+        XtSetArg(args[n], XmNautoUnmanage, False); n++;
+        XtSetArg(args[n], XmNdialogStyle, XmDIALOG_PRIMARY_APPLICATION_MODAL); n++;
+    }
+    // A message dialog hands back its box; the shell is its parent.
+    Widget made = (flags & kDlgMessage) ? XmCreateMessageDialog(parent, const_cast<char*>(name), args, n)
+                                        : XmCreateDialogShell(parent, const_cast<char*>(name), args, n);
+    if (!made) return 0;
+    Widget realShell = (flags & kDlgMessage) ? XtParent(made) : made;
+    XtVaSetValues(realShell, XmNtitle, name, XmNiconName, name, nullptr);
+    XtAddEventHandler(realShell, StructureNotifyMask, False, dlgSizeEH, nullptr);
+
+    if (mainWindow) {
+        Widget mw = XtVaCreateWidget(name, xmMainWindowWidgetClass, made, nullptr);
+        if (!mw) {
+            XtDestroyWidget(realShell);
+            return 0;
+        }
+        *mainWindow = mw;
+    }
+    if (shell) *shell = made;
+    return 1;
+}
+
+// --- message area ---------------------------------------------------------
+
+int winMesgArea(Widget w, const char* text) {
+    Widget mw = w;
+    while (mw && !XmIsMainWindow(mw)) mw = XtParent(mw);
+    if (!mw) return 0;
+    Widget label = nullptr;
+    XtVaGetValues(mw, XmNmessageWindow, &label, nullptr);
+    if (!label) return 0;
+
+    XmString now = nullptr;
+    XtVaGetValues(label, XmNlabelString, &now, nullptr);
+    XmString want = XmStringCreateLtoR(const_cast<char*>(text ? text : ""),
+                                       const_cast<char*>(XmFONTLIST_DEFAULT_TAG));
+    // Setting an equal string would still redraw the label; the file window's
+    // status line writes the same text on every pointer motion.
+    if (!now || !XmStringCompare(now, want)) XtVaSetValues(label, XmNlabelString, want, nullptr);
+    if (now) XmStringFree(now);
+    XmStringFree(want);
+    return 1;
+}
+
+// The key is copied per widget and freed with it; the text is fetched at
+// each showing, so the help editor may replace entries while windows live.
+static void mesgShowCB(Widget w, XtPointer key, XtPointer) {
+    const char* text = kitHelpTextHook ? kitHelpTextHook(static_cast<const char*>(key)) : nullptr;
+    winMesgArea(w, text ? text : " ");
+}
+
+static void mesgClearCB(Widget w, XtPointer, XtPointer) { winMesgArea(w, ""); }
+
+static void mesgHelpCB(Widget, XtPointer key, XtPointer) {
+    if (kitHelpViewHook) kitHelpViewHook(static_cast<const char*>(key));
+}
+
+static void mesgFreeKeyCB(Widget, XtPointer key, XtPointer) { XtFree(static_cast<char*>(key)); }
+
+int defMesgArea(Widget w, const char* key, int mode) {
+    if (!w) return 1;
+    char* k = XtNewString(key ? key : "");
+    XtAddCallback(w, XmNdestroyCallback, mesgFreeKeyCB, k);
+    if (mode & kMesgList) {
+        XtAddCallback(w, XmNbrowseSelectionCallback, mesgShowCB, k);
+    } else if (mode & kMesgButton) {
+        XtAddCallback(w, XmNactivateCallback, mesgShowCB, k);
+    } else if ((mode & kMesgText) || !(mode & (kMesgNone | kMesgGroup))) {
+        XtAddCallback(w, XmNfocusCallback, mesgShowCB, k);
+        XtAddCallback(w, XmNlosingFocusCallback, mesgClearCB, k);
+    }
+    XtAddCallback(w, XmNhelpCallback, mesgHelpCB, k);
+    return 1;
+}
+
+}  // namespace vantor

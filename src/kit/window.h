@@ -1,0 +1,62 @@
+// Top-level windows with the shared skeleton (shell, main window, form,
+// message area), dialog shells that fit the screen, and the message area
+// that doubles as the running help line.
+#pragma once
+#include <X11/Intrinsic.h>
+
+namespace vantor {
+
+// winCreate flags.
+constexpr int kWinScrolled = 1;     // scrolled window instead of a main window
+constexpr int kWinNoMesgArea = 2;   // no message label
+
+// Builds the skeleton: an application shell "vantor" (deleteResponse do
+// nothing, title/iconName = name, the shared window icon), a main window (or
+// automatically scrolled window) named `name`, a form "Form" with the given
+// fractionBase, and unless kWinNoMesgArea a left-aligned label named `name`
+// as the main window's messageWindow. closeHook, when given, runs on the
+// window manager's WM_DELETE_WINDOW with the shell and closeData. The caller
+// adds menus and children and realizes the shell. Returns 1 when the
+// container exists; 0 otherwise (nothing else created when the shell failed).
+int winCreate(const char* name, Widget* shell, Widget* container, Widget* form,
+              int fractionBase, XtPointer closeData, XtCallbackProc closeHook, int flags);
+
+// dlgCreate flags.
+constexpr int kDlgMessage = 2;     // a message dialog instead of a bare dialog shell
+constexpr int kDlgNoDefaults = 4;  // leave out autoUnmanage off / primary-application-modal
+
+// A dialog shell (parent null: topShell) titled `name`, which on its first
+// configure event cuts itself to the screen. With mainWindow non-null a main
+// window named `name` is made in it. Returns 1, or 0 (nothing left behind).
+int dlgCreate(Widget parent, const char* name, Widget* shell, Widget* mainWindow, int flags);
+
+// defMesgArea modes.
+constexpr int kMesgText = 1;    // focus shows the help line, losing focus clears it
+constexpr int kMesgList = 2;    // browse selection shows it
+constexpr int kMesgButton = 4;  // activation shows it
+constexpr int kMesgNone = 8;    // only the Help key
+constexpr int kMesgGroup = 16;  // only the Help key (radio and check groups)
+
+// Hooks the widget to the help text of `key`: its help line appears in the
+// window's message area as the mode says, and the Help key opens the help
+// page. The text is looked up each time it is shown, so an edited help entry
+// shows its new text at once. A key without text shows a single blank.
+int defMesgArea(Widget w, const char* key, int mode);
+
+// Writes text into the message area of the main window containing w; the
+// label changes only when the text differs. 0 when there is no such area.
+int winMesgArea(Widget w, const char* text);
+
+// The help system sets these when it is loaded. textHook returns the current
+// message-area text of a key, or null when there is none; viewHook opens the
+// help window at a key. Until they are set, every key has no text and the
+// Help key does nothing.
+using KitHelpTextFn = const char* (*)(const char* key);
+using KitHelpViewFn = void (*)(const char* key);
+extern KitHelpTextFn kitHelpTextHook;
+extern KitHelpViewFn kitHelpViewHook;
+
+// The process-wide window icon (made on the first winCreate; 0 before).
+Pixmap winIconPixmap();
+
+}  // namespace vantor

@@ -1,0 +1,282 @@
+#include "support/guitest.h"
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <Xm/Xm.h>
+#include <Xm/DrawingA.h>
+#include <Xm/MessageB.h>
+
+#include "app/globals.h"
+#include "kit/msgbox.h"
+#include "kit/window.h"
+
+namespace vantor {
+namespace {
+
+using namespace guitest;
+
+int okRuns, cancelRuns;
+void okHook() { okRuns++; }
+void cancelHook() { cancelRuns++; }
+
+// The open box of that name under the owner (message dialogs are popups).
+Widget boxNamed(Widget owner, const char* name) {
+    std::string path = std::string("*") + name;
+    return findWidget(owner, path.c_str());
+}
+
+bool boxShown(Widget owner, const char* name) {
+    Widget box = boxNamed(owner, name);
+    return box && isViewable(XtParent(box));
+}
+
+Widget child(Widget box, unsigned char which) { return XmMessageBoxGetChild(box, which); }
+
+std::string boxText(Widget box, const char* resource) {
+    XmString xs = nullptr;
+    XtVaGetValues(box, resource, &xs, nullptr);
+    if (!xs) return "";
+    char* s = static_cast<char*>(
+        XmStringUnparse(xs, nullptr, XmCHARSET_TEXT, XmCHARSET_TEXT, nullptr, 0, XmOUTPUT_ALL));
+    std::string text = s ? s : "";
+    XtFree(s);
+    XmStringFree(xs);
+    return text;
+}
+
+class MsgBoxTest : public GuiTest {
+protected:
+    void SetUp() override {
+        okRuns = cancelRuns = 0;
+        owner = makeWindow("vantor");
+        topShell = owner.shell;
+    }
+    // Shows the box and, from inside its wait, runs `act` on it once shown.
+    // A box that never shows fails the test; one that does not close is
+    // closed by force so that the test cannot hang.
+    int show(const char* name, const char* message, int type, int flags, std::function<void(Widget)> act,
+             Widget parent = nullptr) {
+        Widget own = parent ? GetTopShell(parent) : owner.shell;
+        std::string n = name;
+        inLoop([own, n] { return boxShown(own, n.c_str()); },
+               [own, n, act] { act(boxNamed(own, n.c_str())); },
+               [own, n] {
+                   Widget box = boxNamed(own, n.c_str());
+                   if (box) sendDeleteWindow(XtParent(box));
+               });
+        int answer = MessageBox(parent, name, message, type, flags, okHook, cancelHook);
+        pump();
+        return answer;
+    }
+    Win owner;
+};
+
+TEST_F(MsgBoxTest, OkOnlyBox) {
+    bool checked = false;
+    int answer = show("Report", "no file selected !", kMbInformation, kMbOk, [&](Widget box) {
+        EXPECT_TRUE(XtIsManaged(child(box, XmDIALOG_OK_BUTTON)));
+        EXPECT_FALSE(XtIsManaged(child(box, XmDIALOG_CANCEL_BUTTON)));
+        EXPECT_TRUE(XtIsManaged(child(box, XmDIALOG_HELP_BUTTON)));
+        EXPECT_FALSE(XtIsSensitive(child(box, XmDIALOG_HELP_BUTTON)));
+        EXPECT_EQ(boxText(box, XmNmessageString), "no file selected !");
+        EXPECT_EQ(boxText(box, XmNdialogTitle), "Report");
+        unsigned char type = 0, style = 0;
+        XtVaGetValues(box, XmNdialogType, &type, XmNdialogStyle, &style, nullptr);
+        EXPECT_EQ(type, XmDIALOG_INFORMATION);
+        EXPECT_EQ(style, XmDIALOG_PRIMARY_APPLICATION_MODAL);
+        EXPECT_EQ(XtParent(XtParent(box)), owner.shell);  // null parent: over topShell
+        checked = true;
+        press(child(box, XmDIALOG_OK_BUTTON));
+    });
+    EXPECT_TRUE(checked);
+    EXPECT_EQ(answer, kMbAnsOk);
+    EXPECT_EQ(okRuns, 1);
+    EXPECT_EQ(cancelRuns, 0);
+    EXPECT_EQ(boxNamed(owner.shell, "Report"), nullptr);  // gone with its shell
+}
+
+// Every way out of an OK/Cancel box, and which hook each runs.
+TEST_F(MsgBoxTest, AnswersAndHooksOfAnOkCancelBox) {
+    struct Case {
+        const char* how;
+        std::function<void(Widget)> act;
+        int answer, ok, cancel;
+    } cases[] = {
+        {"OK pressed", [](Widget b) { press(child(b, XmDIALOG_OK_BUTTON)); }, kMbAnsOk, 1, 0},
+        {"Cancel pressed", [](Widget b) { press(child(b, XmDIALOG_CANCEL_BUTTON)); }, kMbAnsCancel, 0, 1},
+        {"closed by the window manager", [](Widget b) { sendDeleteWindow(XtParent(b)); }, kMbAnsCancel, 0, 1},
+        {"OK clicked", [](Widget b) { click(child(b, XmDIALOG_OK_BUTTON)); }, kMbAnsOk, 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        okRuns = cancelRuns = 0;
+        EXPECT_EQ(show("Exit", "Exit vantor ?", kMbQuestion, kMbOk | kMbCancel, c.act), c.answer);
+        EXPECT_EQ(okRuns, c.ok);
+        EXPECT_EQ(cancelRuns, c.cancel);
+    }
+}
+
+TEST_F(MsgBoxTest, ThreeButtonBoxTakesLabelsFromResourcesAndEveryButtonCloses) {
+    const int flags = kMbOk | kMbCancel | kMbHelp | kMbResTitle | kMbHelpCloses;  // 55
+    struct Case {
+        unsigned char button;
+        const char* label;
+        int answer;
+    } cases[] = {
+        {XmDIALOG_OK_BUTTON, "Overwrite", kMbAnsOk},
+        {XmDIALOG_CANCEL_BUTTON, "All", kMbAnsCancel},
+        {XmDIALOG_HELP_BUTTON, "Cancel", kMbAnsHelp},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        int answer = show("OverwriteAsk", "/tmp/a exists", kMbQuestion, flags, [&](Widget box) {
+            EXPECT_EQ(labelText(child(box, XmDIALOG_OK_BUTTON)), "Overwrite");
+            EXPECT_EQ(labelText(child(box, XmDIALOG_CANCEL_BUTTON)), "All");
+            EXPECT_EQ(labelText(child(box, XmDIALOG_HELP_BUTTON)), "Cancel");
+            EXPECT_EQ(boxText(box, XmNdialogTitle), "Overwrite existing file");
+            EXPECT_EQ(boxText(box, XmNmessageString), "/tmp/a exists");
+            press(child(box, c.button));
+        });
+        EXPECT_EQ(answer, c.answer);
+        EXPECT_EQ(boxNamed(owner.shell, "OverwriteAsk"), nullptr);
+    }
+}
+
+TEST_F(MsgBoxTest, HelpWithoutCloseFlagKeepsTheBoxOpen) {
+    int helpsSeen = 0;
+    int answer = show("Ask", "question", kMbQuestion, kMbOk | kMbHelp, [&](Widget box) {
+        press(child(box, XmDIALOG_HELP_BUTTON));
+        // Still open after Help: press OK from the next poll.
+        Widget own = owner.shell;
+        inLoop([own, &helpsSeen] { return ++helpsSeen >= 3 && boxShown(own, "Ask"); },
+               [own] { press(child(boxNamed(own, "Ask"), XmDIALOG_OK_BUTTON)); });
+    });
+    EXPECT_EQ(answer, kMbAnsOk);
+    EXPECT_GE(helpsSeen, 3);
+}
+
+TEST_F(MsgBoxTest, TitleAndTextFromResources) {
+    int answer = show("CopyBreak", "CopyBreak", kMbQuestion, 27, [](Widget box) {
+        EXPECT_EQ(boxText(box, XmNdialogTitle), "Copy Process");
+        EXPECT_EQ(boxText(box, XmNmessageString), "Break copying process, are you sure ?");
+        EXPECT_EQ(labelText(child(box, XmDIALOG_OK_BUTTON)), "Continue");
+        EXPECT_EQ(labelText(child(box, XmDIALOG_CANCEL_BUTTON)), "Cancel");
+        press(child(box, XmDIALOG_CANCEL_BUTTON));
+    });
+    EXPECT_EQ(answer, kMbAnsCancel);
+}
+
+TEST_F(MsgBoxTest, LineBreakGivesTwoLines) {
+    show("Lines", "first line\nsecond line", kMbError, kMbOk, [](Widget box) {
+        XmString xs = nullptr;
+        XtVaGetValues(box, XmNmessageString, &xs, nullptr);
+        EXPECT_EQ(XmStringLineCount(xs), 2);
+        XmStringFree(xs);
+        press(child(box, XmDIALOG_OK_BUTTON));
+    });
+}
+
+TEST_F(MsgBoxTest, TallBoxIsDoubledAndCentred) {
+    Dimension plain = 0;
+    show("Plain", "text", kMbInformation, kMbOk, [&](Widget box) {
+        XtVaGetValues(XtParent(box), XmNheight, &plain, nullptr);
+        press(child(box, XmDIALOG_OK_BUTTON));
+    });
+    ASSERT_GT(plain, 0);
+    show("Plain", "text", kMbInformation, kMbOk | kMbTall, [&](Widget box) {
+        Widget shell = XtParent(box);
+        Dimension h = 0;
+        Position y = 0;
+        XtVaGetValues(shell, XmNheight, &h, XmNy, &y, nullptr);
+        EXPECT_EQ(h, 2 * plain);
+        int screenH = HeightOfScreen(XtScreen(shell));
+        EXPECT_EQ(y, (screenH - 2 * plain) / 2);
+        press(child(box, XmDIALOG_OK_BUTTON));
+    });
+}
+
+TEST_F(MsgBoxTest, ParentWidgetPicksTheWindow) {
+    Win other = makeWindow("other");
+    int answer = show("Own", "over the other window", kMbInformation, kMbOk, [&](Widget box) {
+        EXPECT_EQ(XtParent(XtParent(box)), other.shell);
+        press(child(box, XmDIALOG_OK_BUTTON));
+    }, other.form);
+    EXPECT_EQ(answer, kMbAnsOk);
+}
+
+TEST(MsgBoxNoWindow, NoParentAndNoTopShellFails) {
+    topShell = nullptr;
+    EXPECT_EQ(MessageBox(nullptr, "Lost", "text", kMbError, kMbOk, nullptr, nullptr), kMbAnsFailed);
+}
+
+// The wait dispatches everything: another window is exposed and redrawn,
+// and timers run, while the box is open.
+int paints;
+void paintRedCB(Widget w, XtPointer, XtPointer) {
+    paints++;
+    Display* dpy = XtDisplay(w);
+    XColor red, exact;
+    XAllocNamedColor(dpy, DefaultColormapOfScreen(XtScreen(w)), "red", &red, &exact);
+    XSetForeground(dpy, theGC, red.pixel);
+    XFillRectangle(dpy, XtWindow(w), theGC, 0, 0, 50, 50);
+}
+
+TEST_F(MsgBoxTest, OtherWindowsKeepRedrawingWhileTheBoxWaits) {
+    Win other = makeWindow("painter");
+    Widget area = XtVaCreateManagedWidget("area", xmDrawingAreaWidgetClass, other.form, XmNwidth, 100,
+                                          XmNheight, 100, XmNbottomAttachment, XmATTACH_FORM, XmNrightAttachment,
+                                          XmATTACH_FORM, nullptr);
+    XtAddCallback(area, XmNexposeCallback, paintRedCB, nullptr);
+    pumpUntil([&] { return paints > 0; });
+    XClearArea(display, XtWindow(area), 0, 0, 0, 0, False);  // wipe the red, no repaint yet
+    pump();
+    int before = paints;
+    bool sawRed = false;
+    Widget own = owner.shell;
+    int answer = show("Wait", "waiting", kMbInformation, kMbOk, [&, own](Widget) {
+        XClearArea(display, XtWindow(area), 0, 0, 0, 0, True);  // ask for a repaint
+        inLoop([&] { return paints > before; },
+               [&, own] {
+                   XSync(display, False);
+                   sawRed = pixelRgb(area, 10, 10) == (Rgb{255, 0, 0});
+                   press(child(boxNamed(own, "Wait"), XmDIALOG_OK_BUTTON));
+               },
+               [own] { press(child(boxNamed(own, "Wait"), XmDIALOG_OK_BUTTON)); });
+    });
+    EXPECT_EQ(answer, kMbAnsOk);
+    EXPECT_GT(paints, before);
+    EXPECT_TRUE(sawRed);
+}
+
+TEST_F(MsgBoxTest, InnerBoxReturnsFirst) {
+    std::vector<std::string> order;
+    Widget own = owner.shell;
+    int outer = show("Outer", "outer", kMbQuestion, kMbOk | kMbCancel, [&, own](Widget) {
+        inLoop([own] { return boxShown(own, "Inner"); },
+               [own] { press(child(boxNamed(own, "Inner"), XmDIALOG_CANCEL_BUTTON)); });
+        int inner = MessageBox(nullptr, "Inner", "inner", kMbQuestion, kMbOk | kMbCancel, nullptr, nullptr);
+        order.push_back("inner " + std::to_string(inner));
+        EXPECT_TRUE(boxShown(own, "Outer"));
+        press(child(boxNamed(own, "Outer"), XmDIALOG_OK_BUTTON));
+    });
+    order.push_back("outer " + std::to_string(outer));
+    EXPECT_EQ(order, (std::vector<std::string>{"inner 1", "outer 0"}));
+}
+
+// Look at this picture when changing the kit: a window with menus and an
+// open box. Written only when VANTOR_SHOT_DIR names a directory.
+TEST_F(MsgBoxTest, Screenshot) {
+    const char* dir = getenv("VANTOR_SHOT_DIR");
+    if (!dir) GTEST_SKIP() << "set VANTOR_SHOT_DIR to write the screenshot";
+    std::string path = std::string(dir) + "/kit-menus-and-box.png";
+    int answer = show("CopyAsk", "Copy /home/user/notes.txt\nto /tmp ?", kMbQuestion, 55, [&](Widget box) {
+        EXPECT_TRUE(screenshot(path));
+        press(child(box, XmDIALOG_OK_BUTTON));
+    });
+    EXPECT_EQ(answer, kMbAnsOk);
+}
+
+}  // namespace
+}  // namespace vantor

@@ -1,0 +1,296 @@
+#include "support/guitest.h"
+
+#include <map>
+#include <string>
+
+#include <Xm/Xm.h>
+#include <Xm/DrawingA.h>
+#include <Xm/Form.h>
+#include <Xm/LabelG.h>
+#include <Xm/List.h>
+#include <Xm/MainW.h>
+#include <Xm/MessageB.h>
+#include <Xm/PushB.h>
+#include <Xm/ScrolledW.h>
+#include <Xm/TextF.h>
+
+#include "app/globals.h"
+#include "kit/window.h"
+
+namespace vantor {
+namespace {
+
+using namespace guitest;
+
+class WindowTest : public GuiTest {
+protected:
+    void TearDown() override {
+        kitHelpTextHook = nullptr;
+        kitHelpViewHook = nullptr;
+        GuiTest::TearDown();
+    }
+};
+
+Widget messageLabel(Widget container) {
+    Widget label = nullptr;
+    XtVaGetValues(container, XmNmessageWindow, &label, nullptr);
+    return label;
+}
+
+TEST_F(WindowTest, SkeletonHasNamedShellContainerFormAndMessageArea) {
+    int closed = 0;
+    auto hook = [](Widget, XtPointer data, XtPointer) { ++*static_cast<int*>(data); };
+    Win w = makeWindow("Find", 0, hook, &closed, 6);
+    ASSERT_TRUE(w.shell && w.container && w.form);
+
+    EXPECT_STREQ(XtName(w.shell), "vantor");
+    EXPECT_TRUE(XtIsApplicationShell(w.shell));
+    char* title = nullptr;
+    char* iconName = nullptr;
+    unsigned char deleteResponse = 0;
+    XtVaGetValues(w.shell, XmNtitle, &title, XmNiconName, &iconName, XmNdeleteResponse, &deleteResponse,
+                  nullptr);
+    EXPECT_STREQ(title, "Find");
+    EXPECT_STREQ(iconName, "Find");
+    EXPECT_EQ(deleteResponse, XmDO_NOTHING);
+
+    EXPECT_STREQ(XtName(w.container), "Find");
+    EXPECT_TRUE(XmIsMainWindow(w.container));
+    EXPECT_STREQ(XtName(w.form), "Form");
+    EXPECT_EQ(XtParent(w.form), w.container);
+    int fraction = 0;
+    XtVaGetValues(w.form, XmNfractionBase, &fraction, nullptr);
+    EXPECT_EQ(fraction, 6);
+
+    Widget label = messageLabel(w.container);
+    ASSERT_NE(label, nullptr);
+    EXPECT_STREQ(XtName(label), "Find");
+    EXPECT_TRUE(XtIsManaged(label));
+    unsigned char alignment = 0;
+    XtVaGetValues(label, XmNalignment, &alignment, nullptr);
+    EXPECT_EQ(alignment, XmALIGNMENT_BEGINNING);
+    EXPECT_EQ(labelText(label), "Find");  // shows the window name until written
+
+    // The window manager's close request runs the hook and nothing else.
+    sendDeleteWindow(w.shell);
+    ASSERT_TRUE(pumpUntil([&] { return closed == 1; }));
+    EXPECT_TRUE(isViewable(w.shell));
+}
+
+TEST_F(WindowTest, WindowsShareOneIconMadeOnce) {
+    Win a = makeWindow("first");
+    Pixmap icon = winIconPixmap();
+    ASSERT_NE(icon, 0u);
+    Win b = makeWindow("second");
+    EXPECT_EQ(winIconPixmap(), icon);
+    Pixmap pa = 0, pb = 0;
+    XtVaGetValues(a.shell, XmNiconPixmap, &pa, nullptr);
+    XtVaGetValues(b.shell, XmNiconPixmap, &pb, nullptr);
+    EXPECT_EQ(pa, icon);
+    EXPECT_EQ(pb, icon);
+
+    Window root;
+    int x, y;
+    unsigned int width, height, border, depth;
+    ASSERT_TRUE(XGetGeometry(display, icon, &root, &x, &y, &width, &height, &border, &depth));
+    EXPECT_EQ(width, 55u);
+    EXPECT_EQ(height, 49u);
+    // The transparent corner takes the shell's background colour.
+    Pixel bg = 0;
+    XtVaGetValues(a.shell, XmNbackground, &bg, nullptr);
+    XImage* img = XGetImage(display, icon, 0, 0, 1, 1, AllPlanes, ZPixmap);
+    ASSERT_NE(img, nullptr);
+    EXPECT_EQ(XGetPixel(img, 0, 0), bg);
+    XDestroyImage(img);
+}
+
+TEST_F(WindowTest, FlagsGiveScrolledContainerOrNoMessageArea) {
+    Win scrolled = makeWindow("scrolled", kWinScrolled);
+    EXPECT_TRUE(XmIsScrolledWindow(scrolled.container));
+    EXPECT_FALSE(XmIsMainWindow(scrolled.container));
+    unsigned char policy = 0;
+    XtVaGetValues(scrolled.container, XmNscrollingPolicy, &policy, nullptr);
+    EXPECT_EQ(policy, XmAUTOMATIC);
+
+    Win bare = makeWindow("vantor@Programs", kWinNoMesgArea);
+    EXPECT_EQ(messageLabel(bare.container), nullptr);
+    Widget button = XtVaCreateManagedWidget("b", xmPushButtonWidgetClass, bare.form, nullptr);
+    EXPECT_EQ(winMesgArea(button, "text"), 0);
+    EXPECT_EQ(winMesgArea(bare.shell, "text"), 0);  // above any main window
+}
+
+// Counts exposures of the main window, where the label gadget draws.
+void countExposeEH(Widget, XtPointer count, XEvent* ev, Boolean*) {
+    if (ev->type == Expose) ++*static_cast<int*>(count);
+}
+
+TEST_F(WindowTest, MessageAreaRedrawsOnlyWhenTheTextChanges) {
+    Win w = makeWindow("mesg");
+    Widget button = XtVaCreateManagedWidget("deep", xmPushButtonWidgetClass, w.form, nullptr);
+    pump();
+    int exposures = 0;
+    XtAddEventHandler(w.container, ExposureMask, False, countExposeEH, &exposures);
+
+    EXPECT_EQ(winMesgArea(button, "12 files, 3 selected"), 1);
+    EXPECT_EQ(labelText(messageLabel(w.container)), "12 files, 3 selected");
+    ASSERT_TRUE(pumpUntil([&] { return exposures > 0; }));
+
+    exposures = 0;
+    EXPECT_EQ(winMesgArea(button, "12 files, 3 selected"), 1);
+    pump();
+    EXPECT_EQ(exposures, 0);
+
+    EXPECT_EQ(winMesgArea(button, nullptr), 1);  // null writes the empty line
+    EXPECT_EQ(labelText(messageLabel(w.container)), "");
+}
+
+// A help table the tests control; the hook reads it at each showing.
+std::map<std::string, std::string> helpTexts;
+std::string lastHelpKey;
+const char* testHelpText(const char* key) {
+    auto it = helpTexts.find(key);
+    return it == helpTexts.end() ? nullptr : it->second.c_str();
+}
+void testHelpView(const char* key) { lastHelpKey = key; }
+
+TEST_F(WindowTest, HookedButtonShowsCurrentHelpLineAndHelpKeyOpensPage) {
+    Win w = makeWindow("help");
+    Widget label = messageLabel(w.container);
+    Widget button = XtVaCreateManagedWidget("New", xmPushButtonWidgetClass, w.form, nullptr);
+    Widget unknown = XtVaCreateManagedWidget("Other", xmPushButtonWidgetClass, w.form,
+                                             XmNtopAttachment, XmATTACH_WIDGET, XmNtopWidget, button, nullptr);
+    pump();
+
+    // Before the help texts are loaded, every key shows a blank.
+    defMesgArea(button, "MWIN_NEW", kMesgButton);
+    press(button);
+    ASSERT_TRUE(pumpUntil([&] { return labelText(label) == " "; }));
+
+    helpTexts = {{"MWIN_NEW", "Open a new window"}};
+    kitHelpTextHook = testHelpText;
+    kitHelpViewHook = testHelpView;
+    defMesgArea(unknown, "NO_SUCH_KEY", kMesgButton);
+    press(button);
+    ASSERT_TRUE(pumpUntil([&] { return labelText(label) == "Open a new window"; }));
+    pump();
+    EXPECT_EQ(labelText(label), "Open a new window");  // the line stays after the press
+
+    // An edited entry shows its new text; the old storage is gone.
+    helpTexts["MWIN_NEW"] = "Opens another file window";
+    press(button);
+    ASSERT_TRUE(pumpUntil([&] { return labelText(label) == "Opens another file window"; }));
+
+    press(unknown);
+    ASSERT_TRUE(pumpUntil([&] { return labelText(label) == " "; }));
+
+    lastHelpKey.clear();
+    XtCallActionProc(button, "Help", nullptr, nullptr, 0);
+    EXPECT_EQ(lastHelpKey, "MWIN_NEW");
+}
+
+TEST_F(WindowTest, ModesPickTheCallbacks) {
+    helpTexts = {{"TXT", "type a name"}, {"LST", "pick an entry"}, {"GRP", "choose one"}};
+    kitHelpTextHook = testHelpText;
+    kitHelpViewHook = testHelpView;
+    Win w = makeWindow("modes");
+    Widget label = messageLabel(w.container);
+    Widget field1 = XtVaCreateManagedWidget("field1", xmTextFieldWidgetClass, w.form, nullptr);
+    Widget field2 = XtVaCreateManagedWidget("field2", xmTextFieldWidgetClass, w.form, XmNtopAttachment,
+                                            XmATTACH_WIDGET, XmNtopWidget, field1, nullptr);
+    Widget list = XmCreateScrolledList(w.form, const_cast<char*>("list"), nullptr, 0);
+    XtVaSetValues(XtParent(list), XmNtopAttachment, XmATTACH_WIDGET, XmNtopWidget, field2, nullptr);
+    XmString item = XmStringCreateLocalized(const_cast<char*>("one"));
+    XmListAddItem(list, item, 0);
+    XmStringFree(item);
+    XtManageChild(list);
+    Widget group = XtVaCreateManagedWidget("group", xmPushButtonWidgetClass, w.form, XmNtopAttachment,
+                                           XmATTACH_WIDGET, XmNtopWidget, XtParent(list), nullptr);
+    EXPECT_EQ(defMesgArea(field1, "TXT", kMesgText), 1);
+    EXPECT_EQ(defMesgArea(field2, "OTHER", 0), 1);  // mode 0 acts as mode 1
+    EXPECT_EQ(defMesgArea(list, "LST", kMesgList), 1);
+    EXPECT_EQ(defMesgArea(group, "GRP", kMesgGroup), 1);
+    pump();
+
+    // Keyboard focus needs the shell to hold the X input focus.
+    XSetInputFocus(display, XtWindow(w.shell), RevertToParent, CurrentTime);
+    pump();
+    XmProcessTraversal(field1, XmTRAVERSE_CURRENT);
+    ASSERT_TRUE(pumpUntil([&] { return labelText(label) == "type a name"; }));
+    XmProcessTraversal(field2, XmTRAVERSE_CURRENT);  // field1 loses focus: line cleared, field2 shows blank
+    ASSERT_TRUE(pumpUntil([&] { return labelText(label) == " "; }));
+
+    XmListSelectPos(list, 1, True);
+    ASSERT_TRUE(pumpUntil([&] { return labelText(label) == "pick an entry"; }));
+
+    winMesgArea(label, "unchanged");
+    press(group);  // groups only bind the Help key
+    pump();
+    EXPECT_EQ(labelText(label), "unchanged");
+    lastHelpKey.clear();
+    XtCallActionProc(group, "Help", nullptr, nullptr, 0);
+    EXPECT_EQ(lastHelpKey, "GRP");
+}
+
+TEST_F(WindowTest, DialogLargerThanScreenIsCutToIt) {
+    EXPECT_EQ(dlgCreate(nullptr, "nowhere", nullptr, nullptr, 0), 0);  // no parent, no topShell
+
+    Win owner = makeWindow("owner");
+    topShell = owner.shell;
+    Widget shell = nullptr, mw = nullptr;
+    ASSERT_EQ(dlgCreate(nullptr, "Huge", &shell, &mw, 0), 1);
+    ASSERT_TRUE(shell && mw);
+    EXPECT_EQ(XtParent(shell), owner.shell);
+    EXPECT_STREQ(XtName(mw), "Huge");
+    char* title = nullptr;
+    XtVaGetValues(shell, XmNtitle, &title, nullptr);
+    EXPECT_STREQ(title, "Huge");
+
+    int screenW = WidthOfScreen(XtScreen(shell)), screenH = HeightOfScreen(XtScreen(shell));
+    Widget area = XtVaCreateManagedWidget("area", xmDrawingAreaWidgetClass, mw, XmNwidth, screenW + 400,
+                                          XmNheight, screenH + 300, nullptr);
+    (void)area;
+    XtManageChild(mw);
+    ASSERT_TRUE(waitViewable(shell));
+    Dimension maxW = 0, maxH = 0, minW = 0, minH = 0, border = 0;
+    ASSERT_TRUE(pumpUntil([&] {
+        XtVaGetValues(shell, XmNmaxWidth, &maxW, nullptr);
+        return maxW != 0 && maxW < 30000;
+    }));
+    XtVaGetValues(shell, XmNmaxHeight, &maxH, XmNminWidth, &minW, XmNminHeight, &minH, XmNborderWidth, &border,
+                  nullptr);
+    EXPECT_EQ(maxW, screenW - 2 * border);
+    EXPECT_EQ(maxH, screenH - 2 * border);
+    EXPECT_EQ(minW, maxW / 2);
+    EXPECT_EQ(minH, maxH / 2);
+    Dimension width = 0, height = 0;
+    ASSERT_TRUE(pumpUntil([&] {
+        XtVaGetValues(shell, XmNwidth, &width, XmNheight, &height, nullptr);
+        return width <= maxW && height <= maxH;
+    }));
+
+    // A second configure event leaves the limits alone.
+    XtVaSetValues(shell, XmNminWidth, 10, nullptr);
+    XtVaSetValues(shell, XmNwidth, 200, nullptr);
+    pump();
+    XtVaGetValues(shell, XmNminWidth, &minW, nullptr);
+    EXPECT_EQ(minW, 10);
+}
+
+TEST_F(WindowTest, MessageDialogVariantHandsBackTheBox) {
+    Win owner = makeWindow("owner2");
+    Widget box = nullptr;
+    ASSERT_EQ(dlgCreate(owner.shell, "Note", &box, nullptr, kDlgMessage), 1);
+    EXPECT_TRUE(XmIsMessageBox(box));
+    unsigned char style = 0;
+    XtVaGetValues(box, XmNdialogStyle, &style, nullptr);
+    EXPECT_EQ(style, XmDIALOG_PRIMARY_APPLICATION_MODAL);
+    XtDestroyWidget(XtParent(box));
+
+    ASSERT_EQ(dlgCreate(owner.shell, "Loose", &box, nullptr, kDlgMessage | kDlgNoDefaults), 1);
+    XtVaGetValues(box, XmNdialogStyle, &style, nullptr);
+    EXPECT_EQ(style, XmDIALOG_MODELESS);
+    XtDestroyWidget(XtParent(box));
+}
+
+}  // namespace
+}  // namespace vantor

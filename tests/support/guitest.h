@@ -1,0 +1,111 @@
+// GUI test harness: in-process GoogleTest tests on a real X display.
+//
+// Use:
+//   - Link the test binary with `vantor_guitest` (it brings its own main(),
+//     so do NOT link GTest::gtest_main) and label it `gui`:
+//         add_executable(test_foo foo_test.cpp)
+//         target_link_libraries(test_foo vantor_guitest vantor_app)
+//         gtest_discover_tests(test_foo PROPERTIES LABELS gui)
+//     The CMake of tests/kit adds tests/support; a later tests/<dir> that
+//     wants the harness only links it (add_subdirectory is guarded there).
+//   - Run under tools/with-display.sh, which starts a private Xvfb and mwm and
+//     exports DISPLAY (tools/test.sh does that for the whole suite):
+//         tools/with-display.sh ctest --test-dir BUILD -L gui --output-on-failure
+//   - The environment opens DISPLAY once per binary, before the first test:
+//     application context with the fallback resources, `display`,
+//     `theScreen`, `theGC`, `rootWindow`, `MultiClickTimeout` and the identity
+//     globals are set as at start-up. Without a display the binary exits 1
+//     (nothing is silently skipped). Nothing opens a display at static
+//     initialisation, so gtest_discover_tests can list the tests at build time.
+//   - Derive fixtures from `vantor::guitest::GuiTest`. `makeWindow` builds a
+//     window with winCreate, realizes it and waits until the window manager
+//     shows it; `track` hands any other shell to the fixture. TearDown
+//     destroys tracked shells and resets `topShell` and `winList` (tests that
+//     fill winList empty it themselves when their records need it).
+//   - Never sleep: `pump()` dispatches until the queue is idle, `pumpUntil`
+//     waits for a condition under a deadline. Code that runs its own event
+//     loop (MessageBox) is driven with `inLoop(cond, action)`, which polls
+//     from a toolkit timer inside whatever loop is running.
+//   - Reading back: `pixelRgb` reads a drawn pixel of a widget (gadgets: in
+//     their parent's window). Acting: `press` (activate a button or gadget
+//     through the toolkit), `click` (button 1 press and release events at a
+//     widget's centre, routed like real input), `sendKey`,
+//     `sendDeleteWindow` (the window manager's close request).
+//   - Include <gtest/gtest.h> (this header does) before any X header.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <X11/Intrinsic.h>
+
+namespace vantor::guitest {
+
+constexpr int kDefaultTimeoutMs = 5000;
+
+// Dispatches every pending event, timer and input until none is left after
+// a round trip to the server.
+void pump();
+
+// Pumps until cond() holds or the deadline passes; true when it held.
+bool pumpUntil(const std::function<bool()>& cond, int timeoutMs = kDefaultTimeoutMs);
+
+// Runs `action` from a toolkit timer once cond() holds, inside whichever
+// event loop is running then (the test's pump or a nested loop such as a
+// message box's). When the deadline passes first, the test fails and
+// `onTimeout` (if any) runs, typically to end the nested loop.
+void inLoop(std::function<bool()> cond, std::function<void()> action,
+            std::function<void()> onTimeout = nullptr, int timeoutMs = kDefaultTimeoutMs);
+
+// Window state as the server sees it.
+bool isViewable(Widget w);
+bool waitViewable(Widget w, int timeoutMs = kDefaultTimeoutMs);
+// Waits until no window of the shell is mapped any more (closed, hidden or
+// iconified); a destroyed shell counts as unmapped.
+bool waitUnmapped(Window win, int timeoutMs = kDefaultTimeoutMs);
+// The ICCCM state the window manager set (NormalState 1, IconicState 3), or
+// -1 when it set none.
+long wmState(Widget shell);
+
+// Pixel colour of (x, y) inside the widget, as 8-bit r, g, b.
+struct Rgb {
+    int r, g, b;
+    bool operator==(const Rgb& o) const { return r == o.r && g == o.g && b == o.b; }
+};
+Rgb pixelRgb(Widget w, int x, int y);
+Rgb colourOf(Pixel p);  // the colour a pixel value stands for
+
+// Input.
+void press(Widget button);  // ArmAndActivate for widgets, activateCallback for gadgets
+void click(Widget w);       // synthetic button-1 press and release at the centre
+void sendKey(Widget w, KeySym key, unsigned int modifiers = 0);
+void sendDeleteWindow(Widget shell);
+
+// Names and text.
+std::string labelText(Widget w);  // labelString of a label or button
+Widget findWidget(Widget root, const char* path);  // XtNameToWidget, popups included
+
+// Root-window screenshot to `path` (PNG), for looking at during development.
+bool screenshot(const std::string& path);
+
+class GuiTest : public ::testing::Test {
+protected:
+    void TearDown() override;
+
+    // winCreate + realize + wait until shown. flags as winCreate's.
+    struct Win {
+        Widget shell = nullptr;
+        Widget container = nullptr;
+        Widget form = nullptr;
+    };
+    Win makeWindow(const char* name, int flags = 0, XtCallbackProc closeHook = nullptr,
+                   XtPointer closeData = nullptr, int fractionBase = 6);
+    Widget track(Widget shell);
+
+private:
+    std::vector<Widget> shells_;
+};
+
+}  // namespace vantor::guitest
