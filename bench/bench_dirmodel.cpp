@@ -12,10 +12,12 @@
 //      `LC_ALL=C ls -l >/dev/null`;
 //   3. resident bytes per entry after step 2's work, measured in a fresh
 //      process with everything still held.
-// Each timing is the best of N runs (default 5, 3 from 500k entries up),
-// ours and ls's alternating so both meet the same cache state.
+// Each side runs as a fresh process, timed from fork to exit (wall and CPU
+// time); each figure is the best of N runs (default 5, 3 from 500k entries
+// up), ours and ls's alternating so both meet the same cache state.
 #include <fcntl.h>
 #include <malloc.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/wait.h>
@@ -155,9 +157,18 @@ DetailsView details(const std::string& dir)
     return v;
 }
 
-// ---- ls ---------------------------------------------------------------------
+// ---- running one side -------------------------------------------------------
 
-double runLs(const std::string& dir, const char* option)
+struct Cost {
+    double wall = 1e300;  // ms from fork to exit
+    double cpu = 1e300;   // ms of user and system time of the child
+};
+
+// Both sides run the same way: a fresh process started from here, timed
+// from fork to exit, so neither profits from the other's heap or pays for
+// its own start alone. CPU time is shown too: on a shared machine the wall
+// time also counts waiting for a processor.
+Cost runChild(const std::string& dir, const std::vector<std::string>& args, bool cLocale)
 {
     double start = nowMs();
     pid_t pid = fork();
@@ -165,16 +176,36 @@ double runLs(const std::string& dir, const char* option)
         int null = open("/dev/null", O_WRONLY);
         if (null < 0 || dup2(null, 1) < 0 || chdir(dir.c_str()) != 0)
             _exit(127);
-        setenv("LC_ALL", "C", 1);
-        execlp("ls", "ls", option, static_cast<char*>(nullptr));
+        if (cLocale)
+            setenv("LC_ALL", "C", 1);
+        std::vector<char*> argv;
+        for (const std::string& a : args)
+            argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execvp(argv[0], argv.data());
         _exit(127);
     }
     int status = 0;
-    waitpid(pid, &status, 0);
-    double ms = nowMs() - start;
+    struct rusage ru {};
+    wait4(pid, &status, 0, &ru);
+    Cost c;
+    c.wall = nowMs() - start;
+    c.cpu = (ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) * 1000.0 +
+            (ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1000.0;
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        std::fprintf(stderr, "ls %s failed in %s\n", option, dir.c_str());
-    return ms;
+        std::fprintf(stderr, "%s failed in %s\n", args[0].c_str(), dir.c_str());
+    return c;
+}
+
+// The work of one side in this (fresh) process; like ls, it leaves the
+// freeing to the end of the process.
+int doWork(const std::string& what, const std::string& dir)
+{
+    if (what == "read")
+        readOnly(dir);
+    else
+        details(dir);
+    return 0;
 }
 
 // ---- memory -----------------------------------------------------------------
@@ -219,18 +250,10 @@ double memoryPerEntry(const std::string& self, const std::string& dir)
     return perEntry;
 }
 
-template <typename F>
-double best(int runs, F f)
+void row(long n, const char* what, const Cost& ours, const Cost& theirs, const char* goal)
 {
-    double b = 1e300;
-    for (int i = 0; i < runs; ++i)
-        b = std::min(b, f());
-    return b;
-}
-
-void row(long n, const char* what, double ours, double theirs, const char* goal)
-{
-    std::printf("%9ld  %-38s %10.1f %10.1f %7.2f  %s\n", n, what, ours, theirs, ours / theirs, goal);
+    std::printf("%9ld  %-36s %9.1f %9.1f %6.2f %9.1f %9.1f %6.2f  %s\n", n, what, ours.wall, theirs.wall,
+                ours.wall / theirs.wall, ours.cpu, theirs.cpu, ours.cpu / theirs.cpu, goal);
     std::fflush(stdout);
 }
 
@@ -246,6 +269,8 @@ int main(int argc, char** argv)
         std::string a = argv[i];
         if (a == "--measure-memory" && i + 1 < argc)
             return measureMemory(argv[i + 1]);
+        if (a == "--work" && i + 2 < argc)
+            return doWork(argv[i + 1], argv[i + 2]);
         if (a == "--dir" && i + 1 < argc)
             base = argv[++i];
         else if (a == "--runs" && i + 1 < argc)
@@ -266,38 +291,41 @@ int main(int argc, char** argv)
         return 1;
     self[len] = '\0';
 
-    std::printf("%9s  %-38s %10s %10s %7s  %s\n", "entries", "work", "vantor ms", "ls ms", "ratio", "goal");
+    std::printf("%9s  %-36s %9s %9s %6s %9s %9s %6s  %s\n", "entries", "work", "wall ms", "ls", "ratio",
+                "cpu ms", "ls", "ratio", "goal");
     for (long n : sizes) {
         std::string dir = base + "/n" + std::to_string(n);
         if (!generate(dir, n))
             return 1;
         int runs = runsWanted > 0 ? runsWanted : n >= 500000 ? 3 : 5;
         // Warm the caches for both sides.
-        dirDelete(readOnly(dir));
-        runLs(dir, "-l");
+        runChild(dir, {self, "--work", "details", "."}, false);
+        runChild(dir, {"ls", "-l"}, true);
 
-        double oursRead = 1e300, lsRead = 1e300;
-        for (int r = 0; r < runs; ++r) {
-            double t0 = nowMs();
-            Udch* list = readOnly(dir);
-            oursRead = std::min(oursRead, nowMs() - t0);
-            dirDelete(list);
-            lsRead = std::min(lsRead, runLs(dir, "-1"));
+        struct Pair {
+            const char* label;
+            const char* work;
+            const char* lsOption;
+            const char* goal;
+        } pairs[] = {
+            {"1 read, name order vs ls -1", "read", "-1", "<= 1.2"},
+            {"2 read+status+dirs-first vs ls -l", "details", "-l", "<= 1.0"},
+        };
+        for (const Pair& p : pairs) {
+            Cost ours, theirs;
+            for (int r = 0; r < runs; ++r) {
+                Cost o = runChild(dir, {self, "--work", p.work, "."}, false);
+                Cost t = runChild(dir, {"ls", p.lsOption}, true);
+                ours.wall = std::min(ours.wall, o.wall);
+                ours.cpu = std::min(ours.cpu, o.cpu);
+                theirs.wall = std::min(theirs.wall, t.wall);
+                theirs.cpu = std::min(theirs.cpu, t.cpu);
+            }
+            row(n, p.label, ours, theirs, n >= 100000 ? p.goal : "");
         }
-        row(n, "1 read, name order vs ls -1", oursRead, lsRead, n >= 100000 ? "<= 1.2" : "");
-
-        double oursDetails = 1e300, lsDetails = 1e300;
-        for (int r = 0; r < runs; ++r) {
-            double t0 = nowMs();
-            DetailsView v = details(dir);
-            oursDetails = std::min(oursDetails, nowMs() - t0);
-            dirDelete(v.list);
-            lsDetails = std::min(lsDetails, runLs(dir, "-l"));
-        }
-        row(n, "2 read+status+dirs-first sort vs ls -l", oursDetails, lsDetails, n >= 100000 ? "<= 1.0" : "");
 
         double perEntry = memoryPerEntry(self, dir);
-        std::printf("%9ld  %-38s %10.1f bytes/entry resident%s\n", n, "3 memory after details work", perEntry,
+        std::printf("%9ld  %-36s %9.1f bytes/entry resident%s\n", n, "3 memory after details work", perEntry,
                     n >= 1000000 ? "  (goal <= 400)" : "");
         std::fflush(stdout);
     }

@@ -8,6 +8,13 @@ one style. The output is committed: the build never runs this script.
     tools/make-pictures.py              rewrite src/filewin/pictures/*.cpp, *.h
     tools/make-pictures.py --check      exit 1 when the committed files differ
     tools/make-pictures.py --preview F  also write a zoomed contact sheet PNG
+                                        (pictures and drag cursors)
+
+docs/pictures.png shows the pictures as the program makes them, on a display:
+
+    VANTOR_PICTURE_SHEET=/tmp/sheet.png tools/with-display.sh \
+        BUILD/tests/filewin/test_filewin --gtest_filter='PictureSheet.*'
+    convert /tmp/sheet.png -scale 200% docs/pictures.png
 """
 
 import math
@@ -320,8 +327,8 @@ def sheet32(cv, x0=5, y0=1, x1=26, y1=30, ear=7, fill="w"):
     cv.hline(x0 + 1, x1 - 1, y1 - 1, "e")
     cv.polygon(pts, line="#")
     # the folded corner
-    for i in range(ear):
-        cv.hline(x1 - ear + 1, x1 - ear + 1 + i, y0 + 1 + i, "l")
+    for i in range(1, ear):
+        cv.hline(x1 - ear + 1, x1 - ear + i, y0 + 1 + i, "l")
     cv.hline(x1 - ear, x1 - 1, y0 + ear, "#")
     cv.vline(x1 - ear, y0, y0 + ear, "#")
     # shade on the right and at the bottom
@@ -345,7 +352,6 @@ def band(cv, label, fill, x0=3, x1=24, y0=20, ink="w"):
     """A coloured label band that sticks out on the left of a sheet."""
     y1 = y0 + 8
     cv.rect(x0, y0, x1, y1, fill=fill, line="#")
-    cv.hline(x0 + 1, x1 - 1, y0 + 1, None)
     text_centered(cv, (x0 + x1 + 1) // 2, y0 + 2, label, ink)
     cv.hline(x0 + 1, x1 + 1, y1 + 1, "m")
     cv.vline(x1 + 1, y0 + 1, y1, "m")
@@ -476,11 +482,6 @@ def d_file32(cv):
     text_lines(cv, 8, 22, 10, 26, "g", 2)
 
 
-def sheet_with_band(cv, label, colour, lines=True):
-    sheet32(cv)
-    if lines:
-        text_lines(cv, 8, 22, 5, 17, "l", 2)
-    band(cv, label, colour)
 
 
 def d_archive(cv):
@@ -637,8 +638,8 @@ def d_dev_char(cv, small=False):
     cv.hline(8, 23, 8, "m")
     for k in range(9, 24, 3):
         for (x0, y0, x1, y1) in ((k, 3, k + 1, 6), (k, 25, k + 1, 28), (3, k, 6, k + 1), (25, k, 28, k + 1)):
-            cv.rect(x0, y0, x1, y1, fill="l", line=None)
-            cv.set(x1, y1, "m")
+            cv.rect(x0, y0, x1, y1, fill="g", line=None)
+            cv.set(x1, y1, "d")
     cv.circle(10, 10, 1, fill="m")
     text_centered(cv, 16, 11, "ABC", "Z")
     cv.polygon([(10, 18), (19, 18), (19, 16), (22, 19.5), (19, 23), (19, 21), (10, 21)], fill="w")
@@ -994,7 +995,6 @@ def d_pipe(cv, small=False):
         cv.vline(x0 + 1, 8, 23, "l")
         cv.set(x0 + 2, 9, "d"); cv.set(x0 + 2, 22, "d")
     cv.polygon([(12, 13), (16, 13), (16, 11), (19, 15.5), (16, 20), (16, 18), (12, 18)], fill="w", line="#")
-    cv.hline(1, 30, 22, None)
 
 
 def d_ps(cv):
@@ -1088,8 +1088,8 @@ def d_shmem(cv, small=False):
     if small:
         ram_stick(cv, 0, 7, 15, 7, chips=3)
         cv.art(1, 0, [
-            "..b.......r..",
-            "..b.......r..",
+            ".bbb.....rrr.",
+            ".bbb.....rrr.",
             "bbbbb...rrrrr",
             ".bbb.....rrr.",
             "..b.......r..",
@@ -1420,7 +1420,6 @@ def pencil(cv, x0, y0, length, body="Z", tip="k"):
         cv.set(x - 3, y, "#")
     # the eraser end
     cv.rect(x0 - 2, y0 - 2, x0, y0 - 1, fill="q")
-    cv.line(x0 - 3, y0 - 2, x0 + 1, y0 - 2, None)
     x, y = x0 - length, y0 + length
     cv.art(x - 4, y - 1, [
         "..#kk#",
@@ -1481,7 +1480,8 @@ def tree_pane(cv, x0, y0, x1, y1):
         x = x0 + 1 + min(depth, 2) * 2
         cv.rect(x, y, x + 2, y + 1, fill="y")
         y += 3
-    cv.vline(x0 + 2, y0 + 3, y - 3, "m") if y - 3 > y0 + 3 else None
+    if y - 3 > y0 + 3:
+        cv.vline(x0 + 2, y0 + 3, y - 3, "m")
 
 
 def icon_pane(cv, x0, y0, x1, y1):
@@ -1538,18 +1538,6 @@ def d_tool_small(cv):
     cv.vline(23, 2, 23, "m")
 
 
-def chain_link(cv):
-    cv.art(1, 2, [
-        "........................",
-        "..........######........",
-        ".........#vvvvvv#.......",
-        "........#vlwwwwlv#......",
-        ".......#vl######lv#.....",
-        "......#vl#......#lv#....",
-        ".....#vl#.......#lv#....",
-        "....#vl#.......#lv#.....",
-        "...#vl#.......#vl#......",
-    ])
 
 
 def d_tool_link(cv):
@@ -1557,45 +1545,8 @@ def d_tool_link(cv):
     link_arrow(cv, 1, 10)
 
 
-def d_tool_link_chain(cv):
-    # two chain links, one tilted over the other
-    def ring(cx, cy, col, dark):
-        for y in range(24):
-            for x in range(24):
-                dx, dy = x + 0.5 - cx, y + 0.5 - cy
-                u = (dx + dy) / math.sqrt(2)
-                v = (dx - dy) / math.sqrt(2)
-                d = (u / 6.5) ** 2 + (v / 3.6) ** 2
-                if 0.35 <= d <= 1.0:
-                    cv.set(x, y, dark if d > 0.75 else col)
-                elif 0.25 <= d < 0.35 or 1.0 < d <= 1.3:
-                    cv.set(x, y, "#")
-    ring(8.5, 15.5, "g", "d")
-    ring(15.5, 8.5, "l", "m")
-    # the first link lies over the second where they cross
-    for y in range(24):
-        for x in range(24):
-            dx, dy = x + 0.5 - 8.5, y + 0.5 - 15.5
-            u = (dx + dy) / math.sqrt(2)
-            v = (dx - dy) / math.sqrt(2)
-            d = (u / 6.5) ** 2 + (v / 3.6) ** 2
-            if x + y > 25 and x < 15 and y > 8:
-                if 0.35 <= d <= 1.0:
-                    cv.set(x, y, "d" if d > 0.75 else "g")
-                elif 0.25 <= d < 0.35 or 1.0 < d <= 1.3:
-                    cv.set(x, y, "#")
 
 
-def plus_badge(cv, x, y, fill="G", dark="h"):
-    cv.art(x, y, [
-        "..###..",
-        "..#w#..",
-        "###w###",
-        "#wwwww#",
-        "###w###",
-        "..#w#..",
-        "..###..",
-    ], {"w": fill, "#": dark})
 
 
 def star(cv, cx, cy, r, fill="Z", line="O"):
@@ -1628,7 +1579,6 @@ def d_tool_move(cv):
         cv.set(1, y, "m"); cv.set(11, y, "m")
     small_sheet(cv, 10, 7, 21, 22)
     cv.polygon([(3, 17), (7, 13), (7, 15), (11, 15), (11, 19), (7, 19), (7, 21)], fill="G", line="#")
-    cv.hline(7, 10, 16, None)
 
 
 def d_tool_new(cv):
@@ -1728,7 +1678,6 @@ def d_tool_sortdf(cv):
 
 def d_tool_sortn(cv):
     text(cv, 2, 2, "A", "#", FONT5)
-    text(cv, 2, 14, "Z", "#", FONT3, scale=2) if False else None
     cv.art(2, 14, [
         "#####",
         "....#",
@@ -1757,7 +1706,6 @@ def program_mark(cv, x0, y0, s):
     cv.polygon([P(5, 5), P(18.5, 5), P(18.5, 6.5), P(5, 6.5)], fill="B")
     cv.polygon([P(2, 9), P(7, 9), P(9, 11), P(16, 11), P(16, 21), P(2, 21)], fill="Y", line="#")
     cv.polygon([P(2, 13), P(16, 13), P(16, 21), P(2, 21)], fill="y", line="#")
-    cv.polygon([P(15, 14), P(22, 14), P(22, 21), P(15, 21)], fill="G", line="#") if False else None
     # the arrow of travel between directories
     cv.polygon([P(12, 16), P(17, 16), P(17, 13.5), P(22, 18), P(17, 22.5), P(17, 20), P(12, 20)], fill="Z", line="#")
 
@@ -1816,14 +1764,11 @@ def d_run(cv):
 
 
 def d_stop(cv):
-    s = 24
     pts = [(7, 1), (16, 1), (22, 7), (22, 16), (16, 22), (7, 22), (1, 16), (1, 7)]
     cv.polygon(pts, fill="r", line="#")
-    cv.polygon([(7.5, 2), (16, 2), (21, 7)], fill=None, line=None)
     cv.line(7, 2, 16, 2, "q")
     cv.line(2, 7, 7, 2, "q")
     cv.rect(5, 10, 18, 13, fill="w", line=None)
-    cv.hline(1, 23, 23, None)
 
 
 def d_add(cv):
@@ -1875,20 +1820,15 @@ def d_paste(cv):
 
 
 def d_undo(cv):
-    # an arrow curving back to the left
+    # an arc from the right side over the top, ending in a head on the left
     for y in range(24):
         for x in range(24):
             dx, dy = x + 0.5 - 12, y + 0.5 - 14
-            r = math.hypot(dx, dy)
             a = math.atan2(dy, dx)
-            if 4.5 <= r <= 8.5 and (a > 0.9 or a < -math.pi * 0.999 + 10) and not (a > 2.2 and dy > 0):
-                if -math.pi <= a <= 2.3 and not (-math.pi < a < -math.pi * 0.99):
-                    cv.set(x, y, "b")
-    # keep the upper half and the right side only
-    for y in range(24):
-        for x in range(24):
-            if cv.get(x, y) == "b" and x < 12 and y > 13:
-                cv.set(x, y, BG)
+            on_ring = 4.5 <= math.hypot(dx, dy) <= 8.5
+            lower_left = x < 12 and y > 13
+            if on_ring and a <= 2.2 and not (-math.pi < a < -math.pi * 0.99) and not lower_left:
+                cv.set(x, y, "b")
     cv.polygon([(1, 14), (10, 14), (5.5, 21)], fill="b")
     cv.outline_shape("#")
 
@@ -1938,7 +1878,6 @@ def d_about(cv):
     x0 = (w - tw) // 2
     text(cv, x0 + 3, 67, name, "K", FONT5, gap=1, scale=5)
     text(cv, x0, 64, name, "Z", FONT5, gap=1, scale=5)
-    text(cv, x0, 64, name, None, FONT5, gap=1, scale=5)
     for y in range(64, 64 + 35):
         for x in range(x0, x0 + tw):
             if cv.get(x, y) == "Z" and y >= 64 + 35 - 8:
@@ -2142,29 +2081,6 @@ def cursor_stack(cv, front_emblem=None):
         front_emblem(cv)
 
 
-def cursor_arrow_unused(cv, hx, hy):
-    # the pointer arrow whose tip is the hot spot
-    rows = [
-        "#",
-        "##",
-        "#w#",
-        "#ww#",
-        "#www#",
-        "#wwww#",
-        "#wwwww#",
-        "#wwwwww#",
-        "#wwwwwww#",
-        "#wwww####",
-        "#ww#w#",
-        "##.#ww#",
-        "#...#w#",
-        "....#ww#",
-        ".....##",
-    ]
-    for j, row in enumerate(rows):
-        for i, ch in enumerate(row):
-            if ch != ".":
-                cv.set(hx - 1 + i, hy - 1 + j, ch)
 
 
 def cursor_image(kind):
@@ -2416,14 +2332,12 @@ def preview(canvases, path, zoom=4):
                     for b in range(z):
                         if 0 <= oy + y * z + b < H and 0 <= ox + x * z + a < W:
                             img[oy + y * z + b][ox + x * z + a] = col
-    lab = Canvas(40, 6)
     for i, (label, cv) in enumerate(c for c in cells if c[1] is not logo):
         r, c = divmod(i, cols)
         ox, oy = c * cw, r * chh
         put(cv, ox + (cw - cv.w * zoom) // 2, oy + 2 + (32 * zoom - cv.h * zoom) // 2, zoom)
         lab = Canvas(40, 6)
         text(lab, 0, 0, label, "#")
-        lab.replace(BG, None) if False else None
         for y in range(6):
             for x in range(40):
                 if lab.px[y][x] == "#":

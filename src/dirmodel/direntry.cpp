@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <string>
@@ -143,13 +144,21 @@ void addDots(Udch* list, const char* dir)
 // The entry for a name read from a directory: its node, its name and its
 // full path in one go, without going through the string helpers' static
 // buffers a million times.
+// Blocks that are filled at once need no zeroing; running out of memory
+// still ends in GMalloc's report.
+char* textBlock(size_t size)
+{
+    void* p = std::malloc(size);
+    return static_cast<char*>(p ? p : GMalloc(size));
+}
+
 Udch* makeReadEntry(const char* name, size_t nameLen, const std::string& prefix)
 {
     DirEntry* e = new (GCalloc(sizeof(DirEntry))) DirEntry();
     e->extType = -1;
-    e->name = static_cast<char*>(GMalloc(nameLen + 1));
+    e->name = textBlock(nameLen + 1);
     std::memcpy(e->name, name, nameLen + 1);
-    e->path = static_cast<char*>(GMalloc(prefix.size() + nameLen + 1));
+    e->path = textBlock(prefix.size() + nameLen + 1);
     std::memcpy(e->path, prefix.data(), prefix.size());
     std::memcpy(e->path + prefix.size(), name, nameLen + 1);
     Udch* node = static_cast<Udch*>(GCalloc(sizeof(Udch)));

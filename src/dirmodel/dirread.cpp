@@ -18,7 +18,7 @@ void DirNameBatch::add(const char* name, size_t len)
     uint64_t prefix = 0;
     for (size_t i = 0; i < 8; ++i)
         prefix = (prefix << 8) | (i < len ? static_cast<unsigned char>(name[i]) : 0u);
-    keys_.push_back(Key{prefix, names_.size()});
+    keys_.push_back(Key{prefix, (static_cast<uint64_t>(names_.size()) << 16) | (len & 0xffff)});
     names_.insert(names_.end(), name, name + len + 1);
 }
 
@@ -32,7 +32,7 @@ void DirNameBatch::sort()
             return a.prefix < b.prefix;
         if ((a.prefix & 0xff) == 0)
             return false;
-        return std::strcmp(base + a.offset + 8, base + b.offset + 8) < 0;
+        return std::strcmp(base + (a.where >> 16) + 8, base + (b.where >> 16) + 8) < 0;
     });
 }
 
@@ -75,7 +75,7 @@ void dirReadNames(int dirFd, const char* filter, bool dirsOnly, size_t maxNameLe
         if ((dirsOnly || (pattern && !is_regex(pattern, name))) && !isDirectoryEntry(dirFd, d))
             continue;
         size_t len = std::strlen(name);
-        if (len > maxNameLen) {
+        if (len > maxNameLen || len > 0xffff) {
             std::fprintf(stderr, "dirReadDir: Name [%s] is too long for a path there\n", name);
             continue;
         }

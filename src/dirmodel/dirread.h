@@ -16,13 +16,13 @@ public:
     void add(const char* name, size_t len);
     void sort();
     size_t size() const { return keys_.size(); }
-    const char* name(size_t i) const { return names_.data() + keys_[i].offset; }
-    size_t length(size_t i) const { return std::strlen(name(i)); }
+    const char* name(size_t i) const { return names_.data() + (keys_[i].where >> 16); }
+    size_t length(size_t i) const { return keys_[i].where & 0xffff; }
 
 private:
     struct Key {
         uint64_t prefix;
-        size_t offset;
+        uint64_t where;  // offset of the name << 16 | its length (names are short)
     };
     std::vector<char> names_;
     std::vector<Key> keys_;

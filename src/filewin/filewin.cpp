@@ -134,6 +134,15 @@ static void buildButtons(FileWindow* w) {
     XtVaSetValues(w->buttons[kBtnNewWindow], XmNrightAttachment, XmATTACH_WIDGET, XmNrightWidget,
                   w->buttons[kBtnExit], nullptr);
     XtManageChildren(w->buttons, kFileButtons);
+    // The form would otherwise settle at the panes' width and let the two
+    // right-hand buttons cover the last left-hand ones: ask for room for all.
+    Dimension total = 0;
+    for (Widget b : w->buttons) {
+        Dimension bw = 0;
+        XtVaGetValues(b, XmNwidth, &bw, nullptr);
+        total = static_cast<Dimension>(total + bw);
+    }
+    XtVaSetValues(w->buttonBar, XmNwidth, static_cast<Dimension>(total + 8), nullptr);
 }
 
 static void buildMenus(FileWindow* w) {
@@ -209,7 +218,7 @@ struct PaneWidgets {
 };
 
 static PaneWidgets buildPane(FileWindow* w, const char* frameName, const char* areaName,
-                             Dimension width, bool tree) {
+                             Dimension width, Dimension height, bool tree) {
     PaneWidgets p{};
     Arg args[8];
     int n = 0;
@@ -226,6 +235,10 @@ static PaneWidgets buildPane(FileWindow* w, const char* frameName, const char* a
             XtSetArg(args[n], XmNleftPosition, 1); ++n;
         }
     }
+    if (w->layoutStyle != kLayoutFixed) {
+        // neither pane may be squeezed out of sight by the other
+        XtSetArg(args[n], XmNpaneMinimum, 40); ++n;
+    }
     p.frame = XtCreateWidget(frameName, xmFrameWidgetClass, w->panes, args, n);
     if (w->layoutStyle == kLayoutFixed)
         XtVaSetValues(p.frame, XmNtopOffset, 2, XmNbottomOffset, 2, XmNleftOffset, 2,
@@ -241,7 +254,7 @@ static PaneWidgets buildPane(FileWindow* w, const char* frameName, const char* a
     p.area = XtVaCreateManagedWidget(
         areaName, xmDrawingAreaWidgetClass, form, XmNtopAttachment, XmATTACH_FORM,
         XmNleftAttachment, XmATTACH_FORM, XmNrightAttachment, XmATTACH_WIDGET, XmNrightWidget,
-        p.vbar, XmNbottomAttachment, XmATTACH_WIDGET, XmNbottomWidget, p.hbar, XmNheight, 400,
+        p.vbar, XmNbottomAttachment, XmATTACH_WIDGET, XmNbottomWidget, p.hbar, XmNheight, height,
         XmNwidth, width, XmNtraversalOn, True, nullptr);
     if (tree) {
         XtAddCallback(p.area, XmNexposeCallback, mwinTreeFirstCB, w);
@@ -274,8 +287,16 @@ int mwinViewStyle(FileWindow* w, int style) {
     if (!w || style < kLayoutFixed || style > kLayoutStacked) return 0;
     w->paneHeight = DefaultViewHeight / 2;
     w->paneWidth = DefaultViewWidth / 2;
+    // In a window already shown, the panes share the room the old container
+    // had (the shell does not grow to the areas' first sizes any more).
+    Dimension roomW = 0, roomH = 0;
+    if (w->panes && XtIsRealized(w->panes))
+        XtVaGetValues(w->panes, XmNwidth, &roomW, XmNheight, &roomH, nullptr);
     if (w->panes) {
-        // the container takes the frames, bars and areas with it
+        // the container takes the frames, bars and areas with it; unmanaged
+        // first, so that the form lays out the new one alone (destruction
+        // itself waits until the current callback has returned)
+        XtUnmanageChild(w->panes);
         XtDestroyWidget(w->panes);
         w->panes = nullptr;
     }
@@ -301,17 +322,32 @@ int mwinViewStyle(FileWindow* w, int style) {
     XtVaSetValues(w->panes, XmNtopAttachment, XmATTACH_WIDGET, XmNtopWidget, w->buttonBar,
                   XmNleftAttachment, XmATTACH_FORM, XmNrightAttachment, XmATTACH_FORM,
                   XmNbottomAttachment, XmATTACH_FORM, nullptr);
-    PaneWidgets t = buildPane(w, "TreeFrame", "tree", 200, true);
+    // managed before its panes: a paned window made in a shown window lays
+    // out only the panes managed after it
+    XtManageChild(w->panes);
+    Dimension treeW = 200, treeH = 400, filesW = 400, filesH = 400;
+    if (roomW > 120 && roomH > 120) {
+        const Dimension chrome = 30;  // frame, scroll bar and sash
+        if (style == kLayoutStacked) {
+            treeW = filesW = static_cast<Dimension>(roomW - chrome);
+            treeH = static_cast<Dimension>(roomH / 3 - chrome);
+            filesH = static_cast<Dimension>(roomH - roomH / 3 - chrome);
+        } else {
+            treeH = filesH = static_cast<Dimension>(roomH - chrome);
+            treeW = static_cast<Dimension>(roomW / 3 - chrome);
+            filesW = static_cast<Dimension>(roomW - roomW / 3 - chrome);
+        }
+    }
+    PaneWidgets t = buildPane(w, "TreeFrame", "tree", treeW, treeH, true);
     w->treeFrame = t.frame;
     w->treeArea = t.area;
     w->treeVScroll = t.vbar;
     w->treeHScroll = t.hbar;
-    PaneWidgets f = buildPane(w, "FilesFrame", "files", 400, false);
+    PaneWidgets f = buildPane(w, "FilesFrame", "files", filesW, filesH, false);
     w->filesFrame = f.frame;
     w->filesArea = f.area;
     w->filesVScroll = f.vbar;
     w->filesHScroll = f.hbar;
-    XtManageChild(w->panes);
     return 1;
 }
 

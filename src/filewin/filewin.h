@@ -69,6 +69,7 @@ struct FileWindow : FilePaneLayout, TreePaneLayout {
     int iconCount = 0;
     int imageCount = 0;  // records holding a picture of their own
     int selectedCount = 0;
+    int filesFocus = 0;
     int needClear = 0;
 
     int sortKey = 1;
@@ -103,6 +104,10 @@ struct FileWindow : FilePaneLayout, TreePaneLayout {
     bool filesShown = false;
     bool treeShown = false;
     XFontStruct* loadedFont = nullptr;  // the font loaded at creation, freed with the window
+    // Modification time of the directory when it was last read, to the
+    // nanosecond: a change within the same second as the reading must
+    // still show at the next check.
+    long long readMtimeNs = -1;
 };
 
 inline bool validLineIndex(const FileWindow* w, int line) {

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "app/globals.h"
@@ -15,6 +16,7 @@
 #include "filewin/cursors.h"
 #include "filewin/filepane.h"
 #include "filewin/pointer.h"
+#include "filewin/scrollmodel.h"
 #include "filewin/sortorder.h"
 #include "filewin/trace.h"
 #include "filewin/treepane.h"
@@ -77,11 +79,20 @@ void mwinSwap(long i, long j, void* window) {
     std::swap(w->icons[i], w->icons[j]);
 }
 
+// The directory's modification time in nanoseconds; -1 when it is gone.
+static long long mtimeNs(const char* path) {
+    struct stat st;
+    if (lstat(path, &st) != 0) return -1;
+    return static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
+}
+
 int mwinReadDir(FileWindow* w) {
     if (!w) return 0;
     mwinLock(w, kBusyRead);
     if (!mwinTreeSelPath(w)) mwinBuildTree(w, 8);
     mwinFilesDest(w);
+    // taken before the listing: a change during it is seen again next time
+    w->readMtimeNs = mtimeNs(w->path);
     w->dirEntry = dirAdd(nullptr, w->path);
     dirStat(w->dirEntry);
     w->iconCount = dirReadDir(w->entries, w->path, w->filter, 0);
@@ -266,7 +277,9 @@ void mwinStartRefresh(FileWindow* w) {
 }
 
 // The directory's own modification time only: entries added, removed or
-// renamed show; files changed in place do not.
+// renamed show; files changed in place do not. Compared to the nanosecond,
+// since a whole-second time misses a change made in the second the
+// directory was read.
 static bool directoryChanged(FileWindow* w) {
     bool replaced = false;
     for (int guard = 0; guard < 512 && !UFileExists(w->path); ++guard) {
@@ -275,10 +288,7 @@ static bool directoryChanged(FileWindow* w) {
         replaced = true;
     }
     if (replaced) return true;
-    Udch* now = dirAdd(nullptr, w->path);
-    bool changed = !w->dirEntry || dirModTime(now) != dirModTime(w->dirEntry);
-    dirDelete(now);
-    return changed;
+    return mtimeNs(w->path) != w->readMtimeNs;
 }
 
 void mwinTimeOutCB(XtPointer window, XtIntervalId*) {

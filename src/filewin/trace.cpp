@@ -1,12 +1,15 @@
 #include "filewin/trace.h"
 
 #include <X11/Xatom.h>
+#include <Xm/Xm.h>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <unistd.h>
 
 #include "app/globals.h"
+#include "dirmodel/dirtree.h"
 #include "filewin/filewin.h"
 
 #if defined(__has_include)
@@ -97,14 +100,62 @@ void noteState(FileWindow* w) {
     setProperty(w, "_VANTOR_STATE", s);
 }
 
+// Where a point of a widget lies in the shell's window.
+static bool inShell(FileWindow* w, Widget wid, int x, int y, int* sx, int* sy) {
+    if (!wid || !XtIsRealized(wid) || !w->shell) return false;
+    Position wx = 0, wy = 0, shx = 0, shy = 0;
+    XtTranslateCoords(wid, static_cast<Position>(x), static_cast<Position>(y), &wx, &wy);
+    XtTranslateCoords(w->shell, 0, 0, &shx, &shy);
+    *sx = wx - shx;
+    *sy = wy - shy;
+    return true;
+}
+
+static void noteButtons(FileWindow* w) {
+    std::string s;
+    for (Widget b : w->buttons) {
+        if (!b) continue;
+        Dimension bw = 0, bh = 0;
+        Position bx = 0, by = 0;
+        XtVaGetValues(b, XmNwidth, &bw, XmNheight, &bh, XmNx, &bx, XmNy, &by, nullptr);
+        int sx, sy;  // gadgets draw in their parent's window
+        if (inShell(w, XtParent(b), bx + bw / 2, by + bh / 2, &sx, &sy))
+            s += std::string(XtName(b)) + " " + std::to_string(sx) + " " + std::to_string(sy) + "\n";
+    }
+    // the tree's scroll arrow, to bring lines below the pane into view
+    Dimension vw = 0, vh = 0;
+    XtVaGetValues(w->treeVScroll, XmNwidth, &vw, XmNheight, &vh, nullptr);
+    int sx, sy;
+    if (inShell(w, w->treeVScroll, vw / 2, vh - vw / 2, &sx, &sy))
+        s += "treedown " + std::to_string(sx) + " " + std::to_string(sy) + "\n";
+    setProperty(w, "_VANTOR_BUTTONS", s);
+}
+
 void notePaneDrawn(FileWindow* w) {
     if (!enabled() || !w) return;
     noteState(w);
+    noteButtons(w);
     maybeReport(w);
 }
 
+// The visible tree lines: the middle of each name in the shell's window,
+// then the line's path.
 void noteTreeDrawn(FileWindow* w) {
     if (!enabled() || !w) return;
+    std::string s;
+    int first = 0, last = 0;
+    treeVisibleRange(*w, &first, &last);
+    for (int i = first; i < last; ++i) {
+        const TreeLine& l = w->treeLines[i];
+        if (!treeLineVisible(*w, l)) continue;
+        int x = l.nameRect.x + w->treeScrollX + l.nameRect.width / 2;
+        int y = l.nameRect.y + w->treeScrollY + l.nameRect.height / 2;
+        int sx, sy;
+        if (x < 0 || x >= w->treeWidth || !inShell(w, w->treeArea, x, y, &sx, &sy)) continue;
+        const char* p = dirTreePathName(l.node);
+        s += std::to_string(sx) + " " + std::to_string(sy) + " " + (p ? p : "") + "\n";
+    }
+    setProperty(w, "_VANTOR_TREE", s);
     maybeReport(w);
 }
 

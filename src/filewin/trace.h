@@ -4,6 +4,9 @@
 // read them back (xprop) instead of guessing from pixels:
 //   _VANTOR_STATUS  the status line shown in the message area
 //   _VANTOR_STATE   "view V layout L entries N path P"
+//   _VANTOR_BUTTONS "name x y" per line: the middle of each tool button
+//   _VANTOR_TREE    "x y path" per visible tree line: the middle of its name
+// (positions in the shell window's coordinates, for clicking there)
 // and the first time a window is idle with both panes drawn it writes
 //   vantor: painted <entries> <path>
 // to standard error. VANTOR_TRACE=bench-expose additionally replays one full

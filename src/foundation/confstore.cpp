@@ -121,11 +121,14 @@ size_t readLine(const ConfStore& s, size_t pos, int decode, std::string& out)
 }
 
 // Makes sure text inserted at pos starts a line of its own: at the end of
-// a text whose last line is unterminated (or ends in a continuation) a
-// newline goes in first.  Returns the adjusted position.
+// a text whose last line is unterminated, a newline goes in first.  When
+// that line ends in a lone escape character the first newline only
+// continues it, and a second one ends it.  Returns the adjusted position.
 size_t ensureLineStart(ConfStore& s, size_t pos)
 {
-    if (pos == length(s) && !atLineStart(s, pos)) {
+    if (pos != length(s))
+        return pos;
+    while (!atLineStart(s, pos)) {
         s.data += '\n';
         ++pos;
     }
@@ -173,6 +176,17 @@ char* ownedCopy(const std::string& text)
     char* copy = static_cast<char*>(GMalloc(text.size() + 1));
     std::memcpy(copy, text.c_str(), text.size() + 1);
     return copy;
+}
+
+// Whether a read line holds fields at all: blank lines and comment lines
+// (read as nothing or blanks) have no key, not even the empty one.  A
+// blank separator counts as content.
+bool holdsFields(const std::string& line, char sep)
+{
+    for (char c : line)
+        if ((c != ' ' && c != '\t') || c == sep)
+            return true;
+    return false;
 }
 
 // Number of fields to write: up to count, or to the first null field.
@@ -398,6 +412,13 @@ long confSectPos(ConfStore* store, const char* name)
     std::string pattern = "\n[";
     pattern += name;
     pattern += ']';
+    // A header on the very first line counts too: a section added to an
+    // empty text lands there, and would otherwise never be found again
+    // (each save adding one more copy of it).
+    if (s.data.compare(0, pattern.size() - 1, pattern, 1, std::string::npos) == 0) {
+        s.cursor = 0;
+        return 0;
+    }
     size_t from = 0;
     while (from < length(s)) {
         int found = StringFindNStr(s.data.data() + from, pattern.data(), length(s) - from, pattern.size());
@@ -436,7 +457,7 @@ const char* confRead(ConfStore* store, char sep, const char* section, const char
             break;
         pos = readLine(*store, pos, 0, lineBuffer);
         store->cursor = static_cast<long>(pos);
-        if (Ureadarg(lineBuffer.c_str(), field, 0, sep) && field == key)
+        if (holdsFields(lineBuffer, sep) && Ureadarg(lineBuffer.c_str(), field, 0, sep) && field == key)
             return lineBuffer.c_str();
     }
     return nullptr;
@@ -562,8 +583,7 @@ int confWrite(ConfStore* store, char sep, const char* section, int count, const 
         if (store->data[pos] == '[')
             break;  // the next section: the new line goes before it
         size_t next = readLine(*store, pos, 0, line);
-        if (line.find_first_not_of(" \t") != std::string::npos &&
-            Ureadarg(line.c_str(), field, 0, sep) && field == fields[0]) {
+        if (holdsFields(line, sep) && Ureadarg(line.c_str(), field, 0, sep) && field == fields[0]) {
             store->data.erase(pos, next - pos);
             break;
         }

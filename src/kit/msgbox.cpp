@@ -86,7 +86,6 @@ int MessageBox(Widget parent, const char* name, const char* message, int dialogT
     Arg args[6];
     Cardinal n = 0;
     XtSetArg(args[n], XmNautoUnmanage, False); n++;
-    XtSetArg(args[n], XmNdialogType, dialogType); n++;
     XtSetArg(args[n], XmNdialogStyle, XmDIALOG_PRIMARY_APPLICATION_MODAL); n++;
     XtSetArg(args[n], XmNdeleteResponse, XmDO_NOTHING); n++;
     if (!(flags & kMbResTitle)) { XtSetArg(args[n], XmNdialogTitle, title); n++; }
@@ -99,6 +98,8 @@ int MessageBox(Widget parent, const char* name, const char* message, int dialogT
         return kMbAnsFailed;
     }
     p->dialog = d;
+    // The convenience creator forces its own dialog type over the arguments.
+    XtVaSetValues(d, XmNdialogType, (XtArgVal)dialogType, nullptr);
 
     if (flags & kMbCancel)
         XtAddCallback(d, XmNcancelCallback, mbCancelCB, p);

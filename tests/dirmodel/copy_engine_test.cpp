@@ -244,12 +244,12 @@ TEST_F(CopyTest, FileOverDirectoryIsAnErrorWithoutAQuestion)
 TEST_F(CopyTest, AskForCopyingAnswersDecidePerEntry)
 {
     struct Row {
-        std::vector<uint32_t> answers;
+        std::vector<uint32_t> answers;  // the directory, then a, b, c
         std::vector<bool> copied;  // a, b, c
         bool aborted;
     } rows[] = {
         {{copyYes, copyYes, copyYes, copyYes}, {true, true, true}, false},
-        {{copyYes, copySkip, copyYes, copyYes}, {true, false, true}, false},
+        {{copyYes, copyYes, copySkip, copyYes}, {true, false, true}, false},
         {{copyYes, copyYes, copyAbort}, {true, false, false}, true},
         {{copySkip}, {false, false, false}, false},  // the directory itself skipped
     };

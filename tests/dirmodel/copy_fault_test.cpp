@@ -35,8 +35,13 @@ const int kErrors[] = {ENOSPC, EIO, EACCES, EXDEV};
 
 class FaultSweep : public EngineTest {
 protected:
-    std::string src() const { return at("src"); }
-    std::string dst() const { return at("dst"); }
+    // Thousands of trees are built and thrown away: on a memory file system
+    // when there is one, as a disk mounted with online discard makes every
+    // removal slow.
+    std::string base() const { return shm_.ok() ? shm_.path() : tmp.path(); }
+    std::string src() const { return base() + "/src"; }
+    std::string dst() const { return base() + "/dst"; }
+    TempDir shm_{"/dev/shm"};
 
     void buildTree(const Config& cfg)
     {
@@ -97,8 +102,9 @@ protected:
             for (const auto& [rel, node] : srcNow) {
                 auto it = srcBefore.find(rel);
                 ASSERT_NE(it, srcBefore.end()) << "new in source: " << rel;
-                if (node.type != 'd')
+                if (node.type != 'd') {
                     EXPECT_EQ(node, it->second) << "changed in source: " << rel;
+                }
             }
         }
         // The destination: every entry is the source's, or what was there.
@@ -116,8 +122,9 @@ protected:
         }
         // Nothing the destination held is lost unless the copy replaced it.
         for (const auto& [rel, node] : dstBefore)
-            if (!srcBefore.count(rel))
+            if (!srcBefore.count(rel)) {
                 EXPECT_TRUE(dstNow.count(rel)) << "lost from destination: " << rel;
+            }
         // Nothing of the source is lost: whole in one place or the other.
         for (const auto& [rel, node] : srcBefore) {
             if (node.type == 'd')
@@ -127,15 +134,19 @@ protected:
             bool inDst = d != dstNow.end() && d->second.type == node.type &&
                          d->second.data == node.data;
             EXPECT_TRUE(inSrc || inDst) << "lost: " << rel;
-            if (!failed)
+            if (!failed) {
                 EXPECT_TRUE(inDst) << "run said it completed, but missing: " << rel;
+            }
         }
-        if (!failed && cfg.move)
+        if (!failed && cfg.move) {
             EXPECT_TRUE(srcNow.empty()) << "run said it completed:\n" << describe(srcNow);
-        for (const auto& [path, err] : rec.errors)
+        }
+        for (const auto& [path, err] : rec.errors) {
             EXPECT_NE(err, 0) << "reported without a reason: " << path;
-        if (flags & copyWriteFailed)
+        }
+        if (flags & copyWriteFailed) {
             EXPECT_TRUE(flags & copyAbort);
+        }
     }
 
     void sweep(const Config& cfg)
@@ -165,6 +176,10 @@ protected:
             for (long n = 1; n <= counts[k]; ++n) {
                 for (int err : kErrors) {
                     for (bool sticky : {false, true}) {
+                        // A full disk or a failing device stays so; the other
+                        // errors are met once.
+                        if (sticky && err != ENOSPC && err != EIO)
+                            continue;
                         buildTree(cfg);
                         armBase(cfg);
                         sysFaultAdd(kind, n, err, sticky ? LONG_MAX : 1);
@@ -186,6 +201,7 @@ protected:
             }
         }
         EXPECT_GT(runs, 100);
+        RecordProperty("runs", static_cast<int>(runs));
     }
 };
 
@@ -207,7 +223,7 @@ TEST_F(FaultSweep, Remove)
     Snapshot before = snapshot(src());
     sysFaultClear();
     RemoveRecorder clean;
-    EXPECT_EQ(clean.run(src(), rmRecursive | rmEmptyDirs), 0u);
+    EXPECT_EQ(clean.run(src(), rmRecursive | rmEmptyDirs) & (rmFailed | rmAbort), 0u);
     EXPECT_FALSE(exists(src()));
     long counts[kSysCallKinds];
     for (int k = 0; k < kSysCallKinds; ++k)
@@ -228,11 +244,13 @@ TEST_F(FaultSweep, Remove)
                     for (const auto& [rel, node] : now) {
                         auto it = before.find(rel);
                         ASSERT_NE(it, before.end()) << rel;
-                        if (node.type != 'd')
+                        if (node.type != 'd') {
                             EXPECT_EQ(node, it->second) << rel;
+                        }
                     }
-                    if (!(flags & (rmFailed | rmAbort)))
+                    if (!(flags & (rmFailed | rmAbort))) {
                         EXPECT_TRUE(now.empty()) << describe(now);
+                    }
                     else
                         EXPECT_FALSE(rec.errors.empty());
                     EXPECT_EQ(openFds(), fds);

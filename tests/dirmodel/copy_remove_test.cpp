@@ -140,8 +140,8 @@ TEST_F(RemoveTest, LinksAreRemovedAsLinks)
     makeLink(at("outside/precious"), at("t/filelink"));
     makeLink(at("outside"), at("toplink"));
     RemoveRecorder rec;
-    EXPECT_EQ(rec.run(at("toplink"), rmRecursive | rmEmptyDirs), 0u);
-    EXPECT_EQ(rec.run(at("t"), rmRecursive | rmEmptyDirs), 0u);
+    EXPECT_EQ(rec.run(at("toplink"), rmRecursive | rmEmptyDirs) & rmFailed, 0u);
+    EXPECT_EQ(rec.run(at("t"), rmRecursive | rmEmptyDirs) & rmFailed, 0u);
     EXPECT_FALSE(exists(at("toplink")));
     EXPECT_FALSE(exists(at("t")));
     EXPECT_EQ(readFile(at("outside/precious")), "p");

@@ -279,7 +279,7 @@ TEST_F(ConfTest, LastLineWithoutNewline)
 TEST_F(ConfTest, SectPosFindsHeadersAtLineStartsOnly)
 {
     ConfStore* s = storeWith("[Top]\n## c\nk=v\\\n[A]\n[AB]\nx\n[A]\ny\n");
-    EXPECT_EQ(confSectPos(s, "Top"), -1) << "a header on the first line is not found";
+    EXPECT_EQ(confSectPos(s, "Top"), 0) << "a header on the first line is found too";
     long pos = confSectPos(s, "A");
     EXPECT_EQ(s->data.substr(static_cast<size_t>(pos), 6), "[A]\ny\n")
         << "the [A] after a continuation is part of the k line";
@@ -457,6 +457,37 @@ TEST_F(ConfTest, AppendToHeaderWithoutNewline)
     confClose(s);
 }
 
+// A section added to an empty file starts the text; it must be found
+// again, or every save would add another copy.
+TEST_F(ConfTest, SectionAddedToEmptyTextIsFoundAgain)
+{
+    ConfStore* s = storeWith("");
+    const char* f[] = {"k", "1"};
+    confWrite(s, '=', "A", 2, f);
+    f[1] = "2";
+    confWrite(s, '=', "A", 2, f);
+    EXPECT_EQ(s->data, "[A]\nk=2\n");
+    EXPECT_STREQ(confRead(s, '=', "A", "k"), "k=2");
+    EXPECT_EQ(confDelSect(s, "A"), 1);
+    EXPECT_EQ(s->data, "");
+    s->modified = false;
+    confClose(s);
+}
+
+// A text ending in a lone escape: one newline would only continue that
+// line and swallow the new header.
+TEST_F(ConfTest, AppendAfterDanglingEscapeAtEnd)
+{
+    ConfStore* s = storeWith("## c\nx\\");
+    const char* f[] = {"k", "v"};
+    confAppend(s, '=', "A", 2, f);
+    ASSERT_GE(confSectPos(s, "A"), 0);
+    confReLine(s, 0);
+    EXPECT_STREQ(confReLine(s, 0), "k=v");
+    s->modified = false;
+    confClose(s);
+}
+
 TEST_F(ConfTest, WriteReplacesInPlaceOrAddsBeforeNextSection)
 {
     ConfStore* s = storeWith("## c\n[A]\na=1\n# comment\nb=2\n\n[B]\nz=9\n");
@@ -496,6 +527,29 @@ TEST_F(ConfTest, ReadFindsFirstLineOfSection)
     EXPECT_STREQ(confRead(s, '=', "B", "m"), "m=3");
     EXPECT_EQ(confRead(s, '=', "Z", "m"), nullptr);
     EXPECT_EQ(confRead(s, '=', "A", nullptr), nullptr);
+    confClose(s);
+}
+
+// The empty key is a key: it is replaced like any other, and never
+// matches a blank or comment line.
+TEST_F(ConfTest, EmptyKeyIsReplacedAndNeverMatchesBlankLines)
+{
+    ConfStore* s = storeWith("## c\n[A]\n   # note\n\n");
+    EXPECT_EQ(confRead(s, '=', "A", ""), nullptr);
+    const char* f[] = {"", "1"};
+    confWrite(s, '=', "A", 2, f);
+    f[1] = "2";
+    confWrite(s, '=', "A", 2, f);
+    EXPECT_EQ(s->data, "## c\n[A]\n   # note\n\n=2\n");
+    confClose(s);
+
+    s = storeWith("## c\n[A]\n");
+    const char* t[] = {"", "", ""};
+    confWrite(s, '\t', "A", 3, t);
+    confWrite(s, '\t', "A", 3, t);
+    EXPECT_EQ(s->data, "## c\n[A]\n\t\t\n");
+    EXPECT_STREQ(confRead(s, '\t', "A", ""), "\t\t");
+    s->modified = false;
     confClose(s);
 }
 
@@ -545,13 +599,16 @@ TEST_F(ConfTest, RandomValuesRoundTrip)
         std::map<std::string, std::vector<std::string>> written;  // confWrite: key -> fields
         std::vector<std::vector<std::string>> appended;            // confAppend, newest first
         for (int i = 0; i < 50; ++i) {
-            std::vector<std::string> fields(2 + rng() % 3);
+            const bool write = rng() % 2;
+            // confWrite needs a second field to tell an empty key from an
+            // empty line; confAppend also writes lone values.
+            std::vector<std::string> fields((write ? 2 : 1) + rng() % 3);
             for (std::string& f : fields)
                 f = randomValue(rng);
             std::vector<const char*> ptrs;
             for (const std::string& f : fields)
                 ptrs.push_back(f.c_str());
-            if (rng() % 2) {
+            if (write) {
                 confWrite(s, sep, "W", static_cast<int>(ptrs.size()), ptrs.data());
                 written[fields[0]] = fields;
             } else {

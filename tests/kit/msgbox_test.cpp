@@ -60,14 +60,18 @@ protected:
              Widget parent = nullptr) {
         Widget own = parent ? GetTopShell(parent) : owner.shell;
         std::string n = name;
+        auto forceClose = [own, n] {
+            Widget box = boxNamed(own, n.c_str());
+            if (box) sendDeleteWindow(XtParent(box));
+        };
         inLoop([own, n] { return boxShown(own, n.c_str()); },
-               [own, n, act] { act(boxNamed(own, n.c_str())); },
-               [own, n] {
-                   Widget box = boxNamed(own, n.c_str());
-                   if (box) sendDeleteWindow(XtParent(box));
-               });
+               [own, n, act, forceClose] {
+                   act(boxNamed(own, n.c_str()));
+                   inLoop([own, n] { return boxNamed(own, n.c_str()) == nullptr; }, [] {}, forceClose);
+               },
+               forceClose);
         int answer = MessageBox(parent, name, message, type, flags, okHook, cancelHook);
-        pump();
+        pumpUntil([] { return pendingLoops() == 0; });
         return answer;
     }
     Win owner;

@@ -1,13 +1,16 @@
 #include "support/guitest.h"
 
+#include <dlfcn.h>
 #include <poll.h>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <algorithm>
+#include <set>
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
+#include <X11/keysym.h>
 #include <Xm/Xm.h>
 #include <Xm/Label.h>
 
@@ -51,19 +54,26 @@ struct LoopTask {
     std::function<void()> action;
     std::function<void()> onTimeout;
     Clock::time_point deadline;
+    XtIntervalId timer;
 };
+// Tasks not yet run; a test that ends first cancels them (GuiTest::TearDown),
+// so that no poll outlives the widgets it looks at.
+std::set<LoopTask*> liveTasks;
 
 void loopTaskCB(XtPointer data, XtIntervalId*) {
     LoopTask* t = static_cast<LoopTask*>(data);
+    t->timer = 0;
     if (t->cond()) {
+        liveTasks.erase(t);
         t->action();
         delete t;
     } else if (Clock::now() >= t->deadline) {
+        liveTasks.erase(t);
         ADD_FAILURE() << "inLoop: condition did not hold before the deadline";
         if (t->onTimeout) t->onTimeout();
         delete t;
     } else {
-        XtAppAddTimeOut(app_context, 10, loopTaskCB, t);
+        t->timer = XtAppAddTimeOut(app_context, 10, loopTaskCB, t);
     }
 }
 }  // namespace
@@ -71,8 +81,19 @@ void loopTaskCB(XtPointer data, XtIntervalId*) {
 void inLoop(std::function<bool()> cond, std::function<void()> action, std::function<void()> onTimeout,
             int timeoutMs) {
     auto* t = new LoopTask{std::move(cond), std::move(action), std::move(onTimeout),
-                           Clock::now() + std::chrono::milliseconds(timeoutMs)};
-    XtAppAddTimeOut(app_context, 0, loopTaskCB, t);
+                           Clock::now() + std::chrono::milliseconds(timeoutMs), 0};
+    liveTasks.insert(t);
+    t->timer = XtAppAddTimeOut(app_context, 0, loopTaskCB, t);
+}
+
+int pendingLoops() { return static_cast<int>(liveTasks.size()); }
+
+static void cancelLoops() {
+    for (LoopTask* t : liveTasks) {
+        if (t->timer) XtRemoveTimeOut(t->timer);
+        delete t;
+    }
+    liveTasks.clear();
 }
 
 // --- window state ---------------------------------------------------------
@@ -163,48 +184,90 @@ void press(Widget button) {
     XtCallActionProc(button, "ArmAndActivate", &ev, nullptr, 0);
 }
 
-static void sendButton(Widget w, int type) {
+// Real input through the XTEST extension, loaded at run time (the library
+// ships without development files here). Events made this way travel like
+// the user's own: through the window manager, grabs and keyboard focus.
+namespace {
+struct XTestApi {
+    int (*motion)(Display*, int screen, int x, int y, unsigned long delay) = nullptr;
+    int (*button)(Display*, unsigned int button, Bool press, unsigned long delay) = nullptr;
+    int (*key)(Display*, unsigned int keycode, Bool press, unsigned long delay) = nullptr;
+    bool ok = false;
+};
+
+const XTestApi& xtest() {
+    static XTestApi api = [] {
+        XTestApi a;
+        void* lib = dlopen("libXtst.so.6", RTLD_NOW | RTLD_LOCAL);
+        if (!lib) return a;
+        a.motion = reinterpret_cast<decltype(a.motion)>(dlsym(lib, "XTestFakeMotionEvent"));
+        a.button = reinterpret_cast<decltype(a.button)>(dlsym(lib, "XTestFakeButtonEvent"));
+        a.key = reinterpret_cast<decltype(a.key)>(dlsym(lib, "XTestFakeKeyEvent"));
+        int ev, err, major, minor;
+        Bool (*query)(Display*, int*, int*, int*, int*) =
+            reinterpret_cast<Bool (*)(Display*, int*, int*, int*, int*)>(dlsym(lib, "XTestQueryExtension"));
+        a.ok = a.motion && a.button && a.key && query && query(display, &ev, &err, &major, &minor);
+        return a;
+    }();
+    return api;
+}
+
+void requireXTest() {
+    if (!xtest().ok) {
+        fprintf(stderr, "guitest: the XTEST extension (libXtst.so.6) is needed for pointer and key input\n");
+        exit(1);
+    }
+}
+}  // namespace
+
+void pointerTo(Widget w, int x, int y) {
+    requireXTest();
     Window win = XtWindowOfObject(w);
-    Position x = 0, y = 0;
-    Dimension width = 0, height = 0;
-    XtVaGetValues(w, XmNwidth, &width, XmNheight, &height, nullptr);
-    if (XmIsGadget(w)) XtVaGetValues(w, XmNx, &x, XmNy, &y, nullptr);
-    XEvent ev{};
-    ev.xbutton.type = type;
-    ev.xbutton.display = display;
-    ev.xbutton.window = win;
-    ev.xbutton.root = rootWindow;
-    ev.xbutton.subwindow = None;
-    ev.xbutton.time = XtLastTimestampProcessed(display) + 1;
-    ev.xbutton.x = x + width / 2;
-    ev.xbutton.y = y + height / 2;
-    ev.xbutton.button = Button1;
-    ev.xbutton.state = type == ButtonRelease ? Button1Mask : 0;
-    ev.xbutton.same_screen = True;
-    XSendEvent(display, win, True, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask, &ev);
+    if (XmIsGadget(w)) {
+        Position gx = 0, gy = 0;
+        XtVaGetValues(w, XmNx, &gx, XmNy, &gy, nullptr);
+        x += gx;
+        y += gy;
+    }
+    int rx = 0, ry = 0;
+    Window child;
+    XTranslateCoordinates(display, win, rootWindow, x, y, &rx, &ry, &child);
+    xtest().motion(display, theScreen, rx, ry, 0);
+    pump();
 }
 
 void click(Widget w) {
-    sendButton(w, ButtonPress);
+    Dimension width = 0, height = 0;
+    XtVaGetValues(w, XmNwidth, &width, XmNheight, &height, nullptr);
+    pointerTo(w, width / 2, height / 2);
+    xtest().button(display, Button1, True, 0);
     pump();
-    sendButton(w, ButtonRelease);
+    xtest().button(display, Button1, False, 0);
     XFlush(display);
 }
 
+void focusWindow(Widget w) {
+    Widget shell = w;
+    while (shell && !XtIsWMShell(shell)) shell = XtParent(shell);
+    if (!shell || !XtIsRealized(shell)) return;
+    XSetInputFocus(display, XtWindow(shell), RevertToParent, CurrentTime);
+    pump();
+}
+
 void sendKey(Widget w, KeySym key, unsigned int modifiers) {
-    Window win = XtWindowOfObject(w);
-    XEvent ev{};
-    ev.xkey.display = display;
-    ev.xkey.window = win;
-    ev.xkey.root = rootWindow;
-    ev.xkey.time = XtLastTimestampProcessed(display) + 1;
-    ev.xkey.state = modifiers;
-    ev.xkey.keycode = XKeysymToKeycode(display, key);
-    ev.xkey.same_screen = True;
-    ev.xkey.type = KeyPress;
-    XSendEvent(display, win, True, KeyPressMask, &ev);
-    ev.xkey.type = KeyRelease;
-    XSendEvent(display, win, True, KeyReleaseMask, &ev);
+    requireXTest();
+    focusWindow(w);
+    struct Mod {
+        unsigned int mask;
+        KeySym sym;
+    } mods[] = {{ShiftMask, XK_Shift_L}, {ControlMask, XK_Control_L}, {Mod1Mask, XK_Alt_L}};
+    for (const Mod& m : mods)
+        if (modifiers & m.mask) xtest().key(display, XKeysymToKeycode(display, m.sym), True, 0);
+    KeyCode code = XKeysymToKeycode(display, key);
+    xtest().key(display, code, True, 0);
+    xtest().key(display, code, False, 0);
+    for (const Mod& m : mods)
+        if (modifiers & m.mask) xtest().key(display, XKeysymToKeycode(display, m.sym), False, 0);
     XFlush(display);
 }
 
@@ -275,6 +338,7 @@ GuiTest::Win GuiTest::makeWindow(const char* name, int flags, XtCallbackProc clo
 }
 
 void GuiTest::TearDown() {
+    cancelLoops();
     // Destroying removes the entry through forgetShellCB; copy first.
     std::vector<Widget> shells = shells_;
     for (Widget s : shells) XtDestroyWidget(s);

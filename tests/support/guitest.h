@@ -28,9 +28,9 @@
 //     from a toolkit timer inside whatever loop is running.
 //   - Reading back: `pixelRgb` reads a drawn pixel of a widget (gadgets: in
 //     their parent's window). Acting: `press` (activate a button or gadget
-//     through the toolkit), `click` (button 1 press and release events at a
-//     widget's centre, routed like real input), `sendKey`,
-//     `sendDeleteWindow` (the window manager's close request).
+//     through the toolkit), `click`, `pointerTo` and `sendKey` (real input
+//     through the XTEST extension), `sendDeleteWindow` (the window manager's
+//     close request).
 //   - Include <gtest/gtest.h> (this header does) before any X header.
 #pragma once
 #include <gtest/gtest.h>
@@ -59,6 +59,10 @@ bool pumpUntil(const std::function<bool()>& cond, int timeoutMs = kDefaultTimeou
 void inLoop(std::function<bool()> cond, std::function<void()> action,
             std::function<void()> onTimeout = nullptr, int timeoutMs = kDefaultTimeoutMs);
 
+// Number of inLoop tasks that have not run yet (pump until 0 to let them
+// finish; TearDown cancels what is left).
+int pendingLoops();
+
 // Window state as the server sees it.
 bool isViewable(Widget w);
 bool waitViewable(Widget w, int timeoutMs = kDefaultTimeoutMs);
@@ -77,11 +81,15 @@ struct Rgb {
 Rgb pixelRgb(Widget w, int x, int y);
 Rgb colourOf(Pixel p);  // the colour a pixel value stands for
 
-// Input.
+// Input. press() works inside the toolkit; the others make real input
+// through the XTEST extension, so the events go through the window manager,
+// grabs and keyboard focus as the user's would.
 void press(Widget button);  // ArmAndActivate for widgets, activateCallback for gadgets
-void click(Widget w);       // synthetic button-1 press and release at the centre
-void sendKey(Widget w, KeySym key, unsigned int modifiers = 0);
-void sendDeleteWindow(Widget shell);
+void pointerTo(Widget w, int x, int y);  // move the pointer to (x, y) inside w
+void click(Widget w);                    // button 1 press and release at the centre
+void focusWindow(Widget w);              // give w's shell the keyboard focus
+void sendKey(Widget w, KeySym key, unsigned int modifiers = 0);  // focus w's window, type the key
+void sendDeleteWindow(Widget shell);     // the window manager's close request
 
 // Names and text.
 std::string labelText(Widget w);  // labelString of a label or button

@@ -1,0 +1,249 @@
+// Copy and remove engines against cp -a and rm -rf, side by side in one run
+// on the same file system:
+//   (a) 1 GiB in 8 files            (b) 20,000 small files in 200 directories
+// Each measurement is repeated with the order of the two tools alternating;
+// the median of each is taken, and the ratio printed is their time / ours
+// (above 1.0: we are faster). Between timed steps the written data is
+// flushed with sync(), untimed, so neither tool pays for the other's
+// write-back.
+//
+// Usage: bench_copy SCRATCH_DIR [big|small|all] [repeats]
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "dirmodel/copyengine.h"
+#include "dirmodel/direntry.h"
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double secondsSince(Clock::time_point start)
+{
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+int runProgram(std::vector<std::string> args)
+{
+    std::vector<char*> argv;
+    for (auto& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid;
+    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) {
+        std::perror(argv[0]);
+        std::exit(1);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
+}
+
+void must(bool ok, const std::string& what)
+{
+    if (!ok) {
+        std::fprintf(stderr, "bench_copy: %s: %s\n", what.c_str(), std::strerror(errno));
+        std::exit(1);
+    }
+}
+
+void removeAll(const std::string& path)
+{
+    runProgram({"rm", "-rf", path});
+}
+
+// Pseudo-random bytes: incompressible, and never holes.
+void fillRandom(std::vector<char>& buf, uint64_t& state)
+{
+    for (size_t i = 0; i + 8 <= buf.size(); i += 8) {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        std::memcpy(&buf[i], &state, 8);
+    }
+}
+
+void writeFile(const std::string& path, size_t size, uint64_t& state, std::vector<char>& buf)
+{
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    must(fd >= 0, path);
+    size_t left = size;
+    while (left > 0) {
+        fillRandom(buf, state);
+        size_t n = std::min(left, buf.size());
+        must(write(fd, buf.data(), n) == static_cast<ssize_t>(n), path);
+        left -= n;
+    }
+    close(fd);
+}
+
+void makeBigTree(const std::string& top)
+{
+    must(mkdir(top.c_str(), 0755) == 0, top);
+    uint64_t state = 0x9E3779B97F4A7C15ULL;
+    std::vector<char> buf(1 << 20);
+    for (int i = 0; i < 8; ++i)
+        writeFile(top + "/file" + std::to_string(i), size_t{128} << 20, state, buf);
+}
+
+void makeSmallTree(const std::string& top)
+{
+    must(mkdir(top.c_str(), 0755) == 0, top);
+    uint64_t state = 12345;
+    std::vector<char> buf(8192);
+    for (int d = 0; d < 200; ++d) {
+        std::string dir = top + "/dir" + std::to_string(d);
+        must(mkdir(dir.c_str(), 0755) == 0, dir);
+        for (int f = 0; f < 100; ++f) {
+            state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+            size_t size = (state >> 33) % 8192;  // 0 .. 8 KiB, 4 KiB on average
+            std::vector<char> data(size);
+            writeFile(dir + "/file" + std::to_string(f) + ".txt", size, state, buf);
+        }
+    }
+}
+
+double timeCp(const std::string& src, const std::string& dst)
+{
+    auto start = Clock::now();
+    must(runProgram({"cp", "-a", src, dst}) == 0, "cp -a");
+    return secondsSince(start);
+}
+
+uint32_t gFlags = copyRecursive | copySameRights;  // the dialog's defaults
+
+double timeOurCopy(const std::string& src, const std::string& dst)
+{
+    vantor::CopyParams p;
+    p.flags = gFlags;
+    Udch* s = vantor::dirAdd(nullptr, src.c_str());
+    Udch* d = vantor::dirAdd(nullptr, dst.c_str());
+    auto start = Clock::now();
+    uint32_t flags = vantor::RecursiveCopy(s, d, &p);
+    double t = secondsSince(start);
+    vantor::dirDelete(s);
+    vantor::dirDelete(d);
+    must(!(flags & (vantor::copyFailed | vantor::copyAbort)), "RecursiveCopy");
+    return t;
+}
+
+double timeRm(const std::string& path)
+{
+    auto start = Clock::now();
+    must(runProgram({"rm", "-rf", path}) == 0, "rm -rf");
+    return secondsSince(start);
+}
+
+double timeOurRemove(const std::string& path)
+{
+    auto start = Clock::now();
+    uint32_t flags = vantor::RecursiveRemove(path.c_str(), "*", "", nullptr, nullptr, nullptr,
+                                             vantor::rmRecursive | vantor::rmEmptyDirs, nullptr);
+    double t = secondsSince(start);
+    must(!(flags & (vantor::rmFailed | vantor::rmAbort)), "RecursiveRemove");
+    return t;
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+void settle()
+{
+    sync();
+}
+
+// One case: copies and removals, alternating who goes first.
+void runCase(const char* name, const std::string& scratch, void (*make)(const std::string&),
+             int repeats)
+{
+    std::string src = scratch + "/" + name + "-src";
+    std::string a = scratch + "/" + name + "-cp";
+    std::string b = scratch + "/" + name + "-ours";
+    removeAll(src);
+    removeAll(a);
+    removeAll(b);
+    make(src);
+    settle();
+    // Warm the source into the page cache for both alike.
+    runProgram({"sh", "-c", "cat \"$0\"/* \"$0\"/*/* >/dev/null 2>&1; true", src});
+
+    std::vector<double> cpCopy, ourCopy, rmTime, ourRm;
+    for (int i = 0; i < repeats; ++i) {
+        bool cpFirst = i % 2 == 0;
+        for (int turn = 0; turn < 2; ++turn) {
+            if ((turn == 0) == cpFirst) {
+                cpCopy.push_back(timeCp(src, a));
+            } else {
+                ourCopy.push_back(timeOurCopy(src, b));
+            }
+            settle();
+        }
+        // Both copies exist now: remove them, in the same alternating order.
+        for (int turn = 0; turn < 2; ++turn) {
+            if ((turn == 0) == cpFirst)
+                rmTime.push_back(timeRm(a));
+            else
+                ourRm.push_back(timeOurRemove(b));
+            settle();
+        }
+    }
+    removeAll(src);
+    settle();
+
+    double c1 = median(cpCopy), c2 = median(ourCopy), r1 = median(rmTime), r2 = median(ourRm);
+    std::printf("%-6s copy:   cp -a  %8.3f s   vantor %8.3f s   ratio %.2f  (goal >= 1.0)\n", name,
+                c1, c2, c1 / c2);
+    std::printf("%-6s remove: rm -rf %8.3f s   vantor %8.3f s   ratio %.2f  (goal >= 0.9)\n",
+                name, r1, r2, r1 / r2);
+    std::fflush(stdout);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: bench_copy SCRATCH_DIR [big|small|all] [repeats]\n");
+        return 2;
+    }
+    std::string scratch = argv[1];
+    std::string which = argc > 2 ? argv[2] : "all";
+    int repeats = argc > 3 ? std::atoi(argv[3]) : 5;
+    if (repeats < 1)
+        repeats = 1;
+    mkdir(scratch.c_str(), 0755);
+    struct statvfs vfs;
+    must(statvfs(scratch.c_str(), &vfs) == 0, scratch);
+    double freeGiB = static_cast<double>(vfs.f_bavail) * vfs.f_frsize / (1 << 30);
+    double needGiB = which == "small" ? 1 : 3.5;  // the source and two copies, and room
+    std::printf("scratch %s: %.1f GiB free, %d repeats, median times\n", scratch.c_str(),
+                freeGiB, repeats);
+    if (freeGiB < needGiB) {
+        std::fprintf(stderr, "bench_copy: need %.1f GiB free in %s\n", needGiB, scratch.c_str());
+        return 1;
+    }
+    vantor::cpyProgressIntervalMs = 50;
+    if (which == "big" || which == "all")
+        runCase("big", scratch, makeBigTree, repeats);
+    if (which == "small" || which == "all")
+        runCase("small", scratch, makeSmallTree, repeats);
+    return 0;
+}
