@@ -112,7 +112,6 @@ void makeSmallTree(const std::string& top)
         for (int f = 0; f < 100; ++f) {
             state = state * 6364136223846793005ULL + 1442695040888963407ULL;
             size_t size = (state >> 33) % 8192;  // 0 .. 8 KiB, 4 KiB on average
-            std::vector<char> data(size);
             writeFile(dir + "/file" + std::to_string(f) + ".txt", size, state, buf);
         }
     }
@@ -125,14 +124,14 @@ double timeCp(const std::string& src, const std::string& dst)
     return secondsSince(start);
 }
 
-uint32_t gFlags = copyRecursive | copySameRights;  // the dialog's defaults
+uint32_t gFlags = vantor::copyRecursive | vantor::copySameRights;  // the dialog's defaults
 
 double timeOurCopy(const std::string& src, const std::string& dst)
 {
     vantor::CopyParams p;
     p.flags = gFlags;
-    Udch* s = vantor::dirAdd(nullptr, src.c_str());
-    Udch* d = vantor::dirAdd(nullptr, dst.c_str());
+    vantor::Udch* s = vantor::dirAdd(nullptr, src.c_str());
+    vantor::Udch* d = vantor::dirAdd(nullptr, dst.c_str());
     auto start = Clock::now();
     uint32_t flags = vantor::RecursiveCopy(s, d, &p);
     double t = secondsSince(start);

@@ -86,8 +86,9 @@ Udch* dirAdd(Udch* list, const char* name);            // null on duplicate
 int dirDelete(Udch* node);                             // whole list or lone entry
 int dirReadDir(Udch* list, const char* dir, const char* filter, int options);
 // The same reading from a directory already open as `dirFd` (not closed;
-// its read position moves); `dir` is the path the entries' `path` fields are built from.
-// Walkers that hold the parent open use it so nothing is resolved twice.
+// its read position moves). `dir` is the path the entries' `path` fields
+// are built from. Walkers that hold the parent open use it so that nothing
+// is resolved through a path twice.
 int dirReadDirAt(Udch* list, int dirFd, const char* dir, const char* filter, int options);
 int dirSelect(Udch* node, int on);
 int dirSoftSelect(Udch* node, int on);

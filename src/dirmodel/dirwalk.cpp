@@ -95,13 +95,15 @@ void descend(WalkContext& ctx, Udch* p, Udch* q, int parentFd, const char* base)
         st.st_ino != classified->st_ino)
         return;
 
-    const char* pName = DirEntryOf(p)->name;
-    std::string prefix(pName);
+    // Children are named from the parent's full path when it has one, so an
+    // entry taken from a window's list works whatever the current directory.
+    std::string parentName = dirPathName(p);
+    const char* pName = parentName.c_str();
     DirNameBatch batch;
     dirReadNames(fd.get(), ctx.listPattern.c_str(), false, kPathMax, batch);
     batch.sort();
 
-    std::string qName = q ? DirEntryOf(q)->name : "";
+    std::string qName = q ? dirPathName(q) : "";
     for (size_t i = 0; i < batch.size(); ++i) {
         const char* child = batch.name(i);
         const char* joined = UPathAppend(pName, child);

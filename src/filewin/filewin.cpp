@@ -279,8 +279,7 @@ static PaneWidgets buildPane(FileWindow* w, const char* frameName, const char* a
             XtAddCallback(p.hbar, cb, mwinScrHorizFilesCB, w);
         }
     }
-    XtManageChild(p.frame);
-    return p;
+    return p;  // the frames are managed together: see mwinViewStyle
 }
 
 int mwinViewStyle(FileWindow* w, int style) {
@@ -326,16 +325,24 @@ int mwinViewStyle(FileWindow* w, int style) {
     // out only the panes managed after it
     XtManageChild(w->panes);
     Dimension treeW = 200, treeH = 400, filesW = 400, filesH = 400;
-    if (roomW > 120 && roomH > 120) {
-        const Dimension chrome = 30;  // frame, scroll bar and sash
+    if (roomW > 150 && roomH > 150) {
+        // In a shown window the panes must ask for no more than the room the
+        // old container had, or the paned window squeezes one to nothing:
+        // a third for the tree, the rest (less the frames, bars and sash)
+        // for the files.
+        const int chrome = 30;  // frame, form and scroll bar around an area
+        const int along = style == kLayoutStacked ? roomH : roomW;
+        const int across = (style == kLayoutStacked ? roomW : roomH) - chrome;
+        const Dimension first = static_cast<Dimension>(along / 3 - chrome);
+        const Dimension rest = static_cast<Dimension>(along - along / 3 - 2 * chrome);
         if (style == kLayoutStacked) {
-            treeW = filesW = static_cast<Dimension>(roomW - chrome);
-            treeH = static_cast<Dimension>(roomH / 3 - chrome);
-            filesH = static_cast<Dimension>(roomH - roomH / 3 - chrome);
+            treeW = filesW = static_cast<Dimension>(across);
+            treeH = first;
+            filesH = rest;
         } else {
-            treeH = filesH = static_cast<Dimension>(roomH - chrome);
-            treeW = static_cast<Dimension>(roomW / 3 - chrome);
-            filesW = static_cast<Dimension>(roomW - roomW / 3 - chrome);
+            treeH = filesH = static_cast<Dimension>(across);
+            treeW = first;
+            filesW = rest;
         }
     }
     PaneWidgets t = buildPane(w, "TreeFrame", "tree", treeW, treeH, true);
@@ -348,6 +355,10 @@ int mwinViewStyle(FileWindow* w, int style) {
     w->filesArea = f.area;
     w->filesVScroll = f.vbar;
     w->filesHScroll = f.hbar;
+    // both at once: a shown paned window managing them one by one would give
+    // the first all the room and squeeze the second to its minimum
+    Widget frames[2] = {t.frame, f.frame};
+    XtManageChildren(frames, 2);
     return 1;
 }
 

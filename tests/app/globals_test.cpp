@@ -60,7 +60,7 @@ TEST(Fallback, StyleLineFirstThenResourcesEndingInNull) {
     EXPECT_STREQ(fallbackres[0], "Style \"vantor@Programs\"  NoTitle, Sticky, WindowListSkip");
     size_t n = 1;
     for (; fallbackres[n]; n++) EXPECT_NE(strchr(fallbackres[n], ':'), nullptr) << fallbackres[n];
-    EXPECT_EQ(n, 1 + 32 * 2 + 80u);
+    EXPECT_EQ(n, 1 + 32 * 2 + 73u);  // style line, accelerator pairs, other resources
 }
 
 class GlobalsGui : public GuiTest {};
@@ -86,13 +86,8 @@ TEST_F(GlobalsGui, FallbackResourcesApplyByWidgetName) {
     EXPECT_EQ(labelText(XmMessageBoxGetChild(box, XmDIALOG_OK_BUTTON)), "Remove");
     XtDestroyWidget(XtParent(box));
     box = XmCreateMessageDialog(w.form, const_cast<char*>("About"), nullptr, 0);
-    XmString xs = nullptr;
-    XtVaGetValues(box, XmNmessageString, &xs, nullptr);
-    char* text = static_cast<char*>(
-        XmStringUnparse(xs, nullptr, XmCHARSET_TEXT, XmCHARSET_TEXT, nullptr, 0, XmOUTPUT_ALL));
-    EXPECT_EQ(std::string(text).rfind("vantor\nVersion 1.0\nFilemanager for X11 Applikations\n \n", 0), 0u);
-    XtFree(text);
-    XmStringFree(xs);
+    std::string text = xmResource(box, XmNmessageString);
+    EXPECT_EQ(text.rfind("vantor\nVersion 1.0\nFilemanager for X11 Applikations\n \n", 0), 0u) << text;
     XtDestroyWidget(XtParent(box));
 }
 

@@ -287,6 +287,19 @@ TEST_F(Walk, UnreadableDirectoryIsActedOnButYieldsNoChildren)
     EXPECT_EQ(code, 0);
 }
 
+TEST_F(Walk, EntryFromAListingWalksByItsFullPath)
+{
+    char saved[4096];
+    ASSERT_EQ(getcwd(saved, sizeof saved), saved);
+    ASSERT_EQ(chdir("/"), 0);
+    testutil::EntryList l;
+    dirReadDir(l.head, s.path("top").c_str(), "*", 0);
+    w.flags = walkRecursive | walkDirsOnly;
+    dirRecursive(UdchFind(l.head, "sub", dirComp), nullptr, &w);
+    ASSERT_EQ(chdir(saved), 0);
+    EXPECT_EQ(rec.visited, (Names{"sub", "top/sub/deep"}));
+}
+
 TEST(WalkArgs, NullRecordAndNullEntry)
 {
     EXPECT_EQ(dirRecursive(nullptr, nullptr, nullptr), 0u);

@@ -132,6 +132,12 @@ TEST_F(FileWindowTest, EveryLayoutStyleShowsBothPanes) {
         EXPECT_TRUE(guitest::isViewable(w->filesArea)) << style;
         EXPECT_EQ(w->iconCount, 6);
         EXPECT_EQ(w->refreshTimer, timer) << "a second refresh timer was started";
+        // the tree takes about a third of the room, the files the rest
+        if (style == kLayoutStacked) {
+            EXPECT_NEAR(heightOf(w->treeFrame) * 2, heightOf(w->filesFrame), 80) << style;
+        } else {
+            EXPECT_NEAR(widthOf(w->treeFrame) * 2, widthOf(w->filesFrame), 80) << style;
+        }
     }
     // the fixed split gives the tree a third of the width
     int tree = widthOf(w->treeFrame), files = widthOf(w->filesFrame);

@@ -195,7 +195,8 @@ TEST_F(Icons, AnUnknownSlotIsRefusedWithAMessage) {
     EXPECT_EQ(type, XmSTRING);
 }
 
-const char* const kBroken[] = {"this is not a picture"};
+// A header that says nothing, followed by what a picture would have.
+const char* const kBroken[] = {"this is no header", "  c #C0C0C0", "    "};
 
 TEST_F(Icons, APictureThatCannotBeMadeEndsTheProgram) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");

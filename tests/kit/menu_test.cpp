@@ -190,19 +190,10 @@ TEST_F(MenuTest, AcceleratorsFromResourcesReachTheItems) {
         XtVaGetValues(a.item.widget, XmNaccelerator, &accel, nullptr);
         ASSERT_NE(accel, nullptr);
         EXPECT_STREQ(accel, a.accel);
-        XmString xs = nullptr;
-        XtVaGetValues(a.item.widget, XmNacceleratorText, &xs, nullptr);
-        ASSERT_NE(xs, nullptr);
-        char* text = static_cast<char*>(
-            XmStringUnparse(xs, nullptr, XmCHARSET_TEXT, XmCHARSET_TEXT, nullptr, 0, XmOUTPUT_ALL));
-        EXPECT_STREQ(text, a.text);
-        XtFree(text);
-        XmStringFree(xs);
+        EXPECT_EQ(xmResource(a.item.widget, XmNacceleratorText), a.text);
     }
 
     // Typing the accelerator in the window runs the item.
-    XSetInputFocus(display, XtWindow(w.shell), RevertToParent, CurrentTime);
-    pump();
     for (const Acc& a : accs) {
         size_t before = activated.size();
         sendKey(w.form, a.key, a.mods);

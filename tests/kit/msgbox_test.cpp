@@ -4,11 +4,13 @@
 #include <string>
 #include <vector>
 
+#include <X11/keysym.h>
 #include <Xm/Xm.h>
 #include <Xm/DrawingA.h>
 #include <Xm/MessageB.h>
 
 #include "app/globals.h"
+#include "kit/menu.h"
 #include "kit/msgbox.h"
 #include "kit/window.h"
 
@@ -34,17 +36,7 @@ bool boxShown(Widget owner, const char* name) {
 
 Widget child(Widget box, unsigned char which) { return XmMessageBoxGetChild(box, which); }
 
-std::string boxText(Widget box, const char* resource) {
-    XmString xs = nullptr;
-    XtVaGetValues(box, resource, &xs, nullptr);
-    if (!xs) return "";
-    char* s = static_cast<char*>(
-        XmStringUnparse(xs, nullptr, XmCHARSET_TEXT, XmCHARSET_TEXT, nullptr, 0, XmOUTPUT_ALL));
-    std::string text = s ? s : "";
-    XtFree(s);
-    XmStringFree(xs);
-    return text;
-}
+std::string boxText(Widget box, const char* resource) { return xmResource(box, resource); }
 
 class MsgBoxTest : public GuiTest {
 protected:
@@ -193,10 +185,17 @@ TEST_F(MsgBoxTest, TallBoxIsDoubledAndCentred) {
         Widget shell = XtParent(box);
         Dimension h = 0;
         Position y = 0;
-        XtVaGetValues(shell, XmNheight, &h, XmNy, &y, nullptr);
-        EXPECT_EQ(h, 2 * plain);
+        // The window manager answers the resize after it mapped the box.
+        EXPECT_TRUE(pumpUntil([&] {
+            XtVaGetValues(shell, XmNheight, &h, XmNy, &y, nullptr);
+            return h == 2 * plain;
+        })) << h;
+        // Asked for the centre; the window manager's title bar may push the
+        // box itself a little lower.
         int screenH = HeightOfScreen(XtScreen(shell));
-        EXPECT_EQ(y, (screenH - 2 * plain) / 2);
+        int want = (screenH - 2 * plain) / 2;
+        EXPECT_GE(y, want);
+        EXPECT_LE(y, want + 40);
         press(child(box, XmDIALOG_OK_BUTTON));
     });
 }
@@ -204,7 +203,7 @@ TEST_F(MsgBoxTest, TallBoxIsDoubledAndCentred) {
 TEST_F(MsgBoxTest, ParentWidgetPicksTheWindow) {
     Win other = makeWindow("other");
     int answer = show("Own", "over the other window", kMbInformation, kMbOk, [&](Widget box) {
-        EXPECT_EQ(XtParent(XtParent(box)), other.shell);
+        EXPECT_EQ(GetTopShell(XtParent(XtParent(box))), other.shell);
         press(child(box, XmDIALOG_OK_BUTTON));
     }, other.form);
     EXPECT_EQ(answer, kMbAnsOk);
@@ -233,6 +232,13 @@ TEST_F(MsgBoxTest, OtherWindowsKeepRedrawingWhileTheBoxWaits) {
                                           XmNheight, 100, XmNbottomAttachment, XmATTACH_FORM, XmNrightAttachment,
                                           XmATTACH_FORM, nullptr);
     XtAddCallback(area, XmNexposeCallback, paintRedCB, nullptr);
+    // Away from the box, which would hide the pixels read back.
+    XtVaSetValues(other.shell, XmNx, 900, XmNy, 700, nullptr);
+    ASSERT_TRUE(pumpUntil([&] {
+        Position x = 0;
+        XtVaGetValues(other.shell, XmNx, &x, nullptr);
+        return x >= 900;
+    }));
     pumpUntil([&] { return paints > 0; });
     XClearArea(display, XtWindow(area), 0, 0, 0, 0, False);  // wipe the red, no repaint yet
     pump();
@@ -275,6 +281,33 @@ TEST_F(MsgBoxTest, Screenshot) {
     const char* dir = getenv("VANTOR_SHOT_DIR");
     if (!dir) GTEST_SKIP() << "set VANTOR_SHOT_DIR to write the screenshot";
     std::string path = std::string(dir) + "/kit-menus-and-box.png";
+    static MnuItem itemFile[] = {
+        {nullptr, "New", 1, nullptr, nullptr},
+        {nullptr, "New Directory", 1, nullptr, nullptr},
+        {nullptr, "SEPARATOR", 0, nullptr, nullptr},
+        {nullptr, "Quit", 1, nullptr, nullptr},
+        {nullptr, nullptr, 0, nullptr, nullptr},
+    };
+    static MnuItem itemEdit[] = {
+        {nullptr, "Copy", 1, nullptr, nullptr},
+        {nullptr, "Delete", 0, nullptr, nullptr},
+        {nullptr, nullptr, 0, nullptr, nullptr},
+    };
+    static MnuMenu menus[] = {
+        {"File", itemFile, 1, nullptr, nullptr, nullptr},
+        {"Edit", itemEdit, 1, nullptr, nullptr, nullptr},
+        {"Window", itemEdit, 1, nullptr, nullptr, nullptr},
+        {nullptr, nullptr, 0, nullptr, nullptr, nullptr},
+    };
+    mnuMake(owner.container, menus, nullptr);
+    winMesgArea(owner.form, "3 files, 1 selected");
+    XtVaSetValues(owner.shell, XmNwidth, 500, XmNheight, 300, nullptr);
+    pump();
+    click(menus[0].cascade);  // the File menu, posted, with its accelerators
+    ASSERT_TRUE(pumpUntil([&] { return isViewable(XtParent(menus[0].pulldown)); }));
+    EXPECT_TRUE(screenshot(std::string(dir) + "/kit-menu-posted.png"));
+    sendKey(menus[0].pulldown, XK_Escape);
+    ASSERT_TRUE(pumpUntil([&] { return !isViewable(XtParent(menus[0].pulldown)); }));
     int answer = show("CopyAsk", "Copy /home/user/notes.txt\nto /tmp ?", kMbQuestion, 55, [&](Widget box) {
         EXPECT_TRUE(screenshot(path));
         press(child(box, XmDIALOG_OK_BUTTON));

@@ -3,6 +3,7 @@
 #include <map>
 #include <string>
 
+#include <X11/keysym.h>
 #include <Xm/Xm.h>
 #include <Xm/DrawingA.h>
 #include <Xm/Form.h>
@@ -153,6 +154,17 @@ const char* testHelpText(const char* key) {
 }
 void testHelpView(const char* key) { lastHelpKey = key; }
 
+// The user's Help key (F1) on the widget: the key the help hook was asked for.
+std::string pressHelpKey(Widget w) {
+    lastHelpKey.clear();
+    focusWindow(w);
+    XmProcessTraversal(w, XmTRAVERSE_CURRENT);
+    pump();
+    sendKey(w, XK_F1);
+    pumpUntil([] { return !lastHelpKey.empty(); });
+    return lastHelpKey;
+}
+
 TEST_F(WindowTest, HookedButtonShowsCurrentHelpLineAndHelpKeyOpensPage) {
     Win w = makeWindow("help");
     Widget label = messageLabel(w.container);
@@ -183,9 +195,7 @@ TEST_F(WindowTest, HookedButtonShowsCurrentHelpLineAndHelpKeyOpensPage) {
     press(unknown);
     ASSERT_TRUE(pumpUntil([&] { return labelText(label) == " "; }));
 
-    lastHelpKey.clear();
-    XtCallActionProc(button, "Help", nullptr, nullptr, 0);
-    EXPECT_EQ(lastHelpKey, "MWIN_NEW");
+    EXPECT_EQ(pressHelpKey(button), "MWIN_NEW");
 }
 
 TEST_F(WindowTest, ModesPickTheCallbacks) {
@@ -212,8 +222,7 @@ TEST_F(WindowTest, ModesPickTheCallbacks) {
     pump();
 
     // Keyboard focus needs the shell to hold the X input focus.
-    XSetInputFocus(display, XtWindow(w.shell), RevertToParent, CurrentTime);
-    pump();
+    focusWindow(w.shell);
     XmProcessTraversal(field1, XmTRAVERSE_CURRENT);
     ASSERT_TRUE(pumpUntil([&] { return labelText(label) == "type a name"; }));
     XmProcessTraversal(field2, XmTRAVERSE_CURRENT);  // field1 loses focus: line cleared, field2 shows blank
@@ -226,9 +235,7 @@ TEST_F(WindowTest, ModesPickTheCallbacks) {
     press(group);  // groups only bind the Help key
     pump();
     EXPECT_EQ(labelText(label), "unchanged");
-    lastHelpKey.clear();
-    XtCallActionProc(group, "Help", nullptr, nullptr, 0);
-    EXPECT_EQ(lastHelpKey, "GRP");
+    EXPECT_EQ(pressHelpKey(group), "GRP");
 }
 
 TEST_F(WindowTest, DialogLargerThanScreenIsCutToIt) {

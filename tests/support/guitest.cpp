@@ -286,20 +286,35 @@ void sendDeleteWindow(Widget shell) {
 
 // --- names and text -------------------------------------------------------
 
-std::string labelText(Widget w) {
-    XmString xs = nullptr;
-    XtVaGetValues(w, XmNlabelString, &xs, nullptr);
+std::string xmText(XmString xs) {
     std::string text;
     if (!xs) return text;
-    char* s = static_cast<char*>(
-        XmStringUnparse(xs, nullptr, XmCHARSET_TEXT, XmCHARSET_TEXT, nullptr, 0, XmOUTPUT_ALL));
-    if (s) {
-        text = s;
-        XtFree(s);
+    XmStringContext ctx;
+    if (!XmStringInitContext(&ctx, xs)) return text;
+    unsigned int length = 0;
+    XtPointer value = nullptr;
+    XmStringComponentType type;
+    while ((type = XmStringGetNextTriple(ctx, &length, &value)) != XmSTRING_COMPONENT_END) {
+        if (type == XmSTRING_COMPONENT_TEXT || type == XmSTRING_COMPONENT_LOCALE_TEXT)
+            text.append(static_cast<const char*>(value), length);
+        else if (type == XmSTRING_COMPONENT_SEPARATOR)
+            text += '\n';
+        XtFree(static_cast<char*>(value));
+        value = nullptr;
     }
-    XmStringFree(xs);
+    XmStringFreeContext(ctx);
     return text;
 }
+
+std::string xmResource(Widget w, const char* resource) {
+    XmString xs = nullptr;
+    XtVaGetValues(w, resource, &xs, nullptr);
+    std::string text = xmText(xs);
+    if (xs) XmStringFree(xs);
+    return text;
+}
+
+std::string labelText(Widget w) { return xmResource(w, XmNlabelString); }
 
 Widget findWidget(Widget root, const char* path) { return XtNameToWidget(root, path); }
 

@@ -40,6 +40,7 @@
 #include <vector>
 
 #include <X11/Intrinsic.h>
+#include <Xm/Xm.h>
 
 namespace vantor::guitest {
 
@@ -92,6 +93,9 @@ void sendKey(Widget w, KeySym key, unsigned int modifiers = 0);  // focus w's wi
 void sendDeleteWindow(Widget shell);     // the window manager's close request
 
 // Names and text.
+// Compound strings as text, each separator as "\n".
+std::string xmText(XmString xs);
+std::string xmResource(Widget w, const char* resource);  // an XmString resource of w
 std::string labelText(Widget w);  // labelString of a label or button
 Widget findWidget(Widget root, const char* path);  // XtNameToWidget, popups included
 
