@@ -454,6 +454,13 @@ bool CopyRun::copyEntry(Place& s, Place& d, bool top, unsigned char hint)
         // checks and questions of the copy.
         if (sysRenameNoReplace(s.dirFd, s.base, d.dirFd, d.base) == 0)
             return true;
+        // A file system that cannot promise "no replace" (NFS, some FUSE)
+        // still renames when nothing is there; the window between the look
+        // and the rename is the price of not copying a whole tree.
+        struct stat dst;
+        if (errno == EINVAL && sysStatAt(d.dirFd, d.base, &dst, AT_SYMLINK_NOFOLLOW) != 0 &&
+            errno == ENOENT && sysRenameAt(s.dirFd, s.base, d.dirFd, d.base) == 0)
+            return true;
     }
 
     DirTarget dir;
@@ -1181,6 +1188,11 @@ uint32_t RecursiveRemove(const char* path, const char* removePattern, const char
     Fd dir = openParent(top.c_str(), base);
     if (!dir.ok()) {
         run.fail(top, errno);
+        return run.flags();
+    }
+    if (base == "." || base == "..") {
+        // Names a directory only relative to another: "x/." would empty x.
+        run.fail(top, EINVAL);
         return run.flags();
     }
     run.removeEntry(dir.get(), base.c_str(), top, true);

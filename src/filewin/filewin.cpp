@@ -72,7 +72,7 @@ static void startPath(FileWindow* w) {
 
 FileWindow* mwinMake() {
     FileWindow* w = new FileWindow();
-    w->viewMode = kViewLarge;
+    w->viewMode = static_cast<uint16_t>(trace::initialView());
     w->layoutStyle = kLayoutSideBySide;
     w->pixmaps = pxmList;
     w->paneHeight = DefaultViewHeight;
@@ -218,9 +218,10 @@ struct PaneWidgets {
 };
 
 static PaneWidgets buildPane(FileWindow* w, const char* frameName, const char* areaName,
-                             Dimension width, Dimension height, bool tree) {
+                             Dimension width, Dimension height, Dimension frameW, Dimension frameH,
+                             bool tree) {
     PaneWidgets p{};
-    Arg args[8];
+    Arg args[12];
     int n = 0;
     if (w->layoutStyle == kLayoutFixed) {
         XtSetArg(args[n], XmNtopAttachment, XmATTACH_FORM); ++n;
@@ -238,6 +239,12 @@ static PaneWidgets buildPane(FileWindow* w, const char* frameName, const char* a
     if (w->layoutStyle != kLayoutFixed) {
         // neither pane may be squeezed out of sight by the other
         XtSetArg(args[n], XmNpaneMinimum, 40); ++n;
+    }
+    if (frameW && frameH) {
+        // an unrealized frame has no size of its own yet; a shown paned
+        // window would take that and squeeze the pane to its minimum
+        XtSetArg(args[n], XmNwidth, frameW); ++n;
+        XtSetArg(args[n], XmNheight, frameH); ++n;
     }
     p.frame = XtCreateWidget(frameName, xmFrameWidgetClass, w->panes, args, n);
     if (w->layoutStyle == kLayoutFixed)
@@ -307,8 +314,10 @@ int mwinViewStyle(FileWindow* w, int style) {
     w->filesShown = w->treeShown = false;
     w->layoutStyle = static_cast<uint16_t>(style);
 
-    const Dimension pw = static_cast<Dimension>(w->paneWidth);
-    const Dimension ph = static_cast<Dimension>(w->paneHeight);
+    // a rebuilt container starts at the size of the old one, so that its
+    // panes are fitted into the room they will have
+    const Dimension pw = roomW > 150 ? roomW : static_cast<Dimension>(w->paneWidth);
+    const Dimension ph = roomH > 150 ? roomH : static_cast<Dimension>(w->paneHeight);
     if (style == kLayoutFixed) {
         w->panes = XtVaCreateWidget("TreeFiles", xmFormWidgetClass, w->workForm, XmNfractionBase, 3,
                                     XmNwidth, pw, XmNheight, ph, nullptr);
@@ -325,32 +334,35 @@ int mwinViewStyle(FileWindow* w, int style) {
     // out only the panes managed after it
     XtManageChild(w->panes);
     Dimension treeW = 200, treeH = 400, filesW = 400, filesH = 400;
-    if (roomW > 150 && roomH > 150) {
-        // In a shown window the panes must ask for no more than the room the
-        // old container had, or the paned window squeezes one to nothing:
-        // a third for the tree, the rest (less the frames, bars and sash)
-        // for the files.
+    Dimension treeFW = 0, treeFH = 0, filesFW = 0, filesFH = 0;
+    if (roomW > 150 && roomH > 150 && style != kLayoutFixed) {
+        // In a shown window the panes are given the room the old container
+        // had: a third for the tree, the rest for the files.
         const int chrome = 30;  // frame, form and scroll bar around an area
+        const int sash = 12;    // the divider between the panes
         const int along = style == kLayoutStacked ? roomH : roomW;
-        const int across = (style == kLayoutStacked ? roomW : roomH) - chrome;
-        const Dimension first = static_cast<Dimension>(along / 3 - chrome);
-        const Dimension rest = static_cast<Dimension>(along - along / 3 - 2 * chrome);
+        const int across = style == kLayoutStacked ? roomW : roomH;
+        const int first = along / 3, rest = along - along / 3 - sash;
         if (style == kLayoutStacked) {
-            treeW = filesW = static_cast<Dimension>(across);
-            treeH = first;
-            filesH = rest;
+            treeFW = filesFW = static_cast<Dimension>(across - 6);
+            treeFH = static_cast<Dimension>(first);
+            filesFH = static_cast<Dimension>(rest);
         } else {
-            treeH = filesH = static_cast<Dimension>(across);
-            treeW = first;
-            filesW = rest;
+            treeFH = filesFH = static_cast<Dimension>(across - 6);
+            treeFW = static_cast<Dimension>(first);
+            filesFW = static_cast<Dimension>(rest);
         }
+        treeW = static_cast<Dimension>(treeFW - chrome);
+        treeH = static_cast<Dimension>(treeFH - chrome);
+        filesW = static_cast<Dimension>(filesFW - chrome);
+        filesH = static_cast<Dimension>(filesFH - chrome);
     }
-    PaneWidgets t = buildPane(w, "TreeFrame", "tree", treeW, treeH, true);
+    PaneWidgets t = buildPane(w, "TreeFrame", "tree", treeW, treeH, treeFW, treeFH, true);
     w->treeFrame = t.frame;
     w->treeArea = t.area;
     w->treeVScroll = t.vbar;
     w->treeHScroll = t.hbar;
-    PaneWidgets f = buildPane(w, "FilesFrame", "files", filesW, filesH, false);
+    PaneWidgets f = buildPane(w, "FilesFrame", "files", filesW, filesH, filesFW, filesFH, false);
     w->filesFrame = f.frame;
     w->filesArea = f.area;
     w->filesVScroll = f.vbar;

@@ -88,6 +88,12 @@ void maybeReport(FileWindow* w) {
 
 bool enabled() { return mode() != nullptr; }
 
+int initialView() {
+    const char* v = enabled() ? getenv("VANTOR_TRACE_VIEW") : nullptr;
+    int n = v ? atoi(v) : 0;
+    return (n >= 1 && n <= 3) ? n : 1;
+}
+
 void noteStatus(FileWindow* w, const char* text) {
     if (enabled()) setProperty(w, "_VANTOR_STATUS", text ? text : "");
 }

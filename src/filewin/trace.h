@@ -12,6 +12,8 @@
 // to standard error. VANTOR_TRACE=bench-expose additionally replays one full
 // expose of the file pane after that first paint, under callgrind's
 // instrumentation when the program runs under it, and then exits.
+// VANTOR_TRACE_VIEW=1|2|3 opens new windows in that view (benchmarks start
+// in the details view without a setup file).
 #pragma once
 
 namespace vantor {
@@ -20,6 +22,8 @@ struct FileWindow;
 namespace trace {
 
 bool enabled();
+// The view new windows open in: 1 unless the trace asks for another.
+int initialView();
 void noteStatus(FileWindow* w, const char* text);
 void noteState(FileWindow* w);
 // A pane was drawn; once both panes of a shown window were, the first idle

@@ -16,8 +16,13 @@ struct ConfStore {
 };
 
 ConfStore* confOpen(const char* path, const char* header);
+// Saves only when modified, and atomically: a temporary file beside the
+// target (through symbolic links) is synced and renamed over it, keeping
+// its mode; a failed save leaves the old file as it was.
 int confClose(ConfStore* store);
 long confSectPos(ConfStore* store, const char* name);
+// The logical line at the cursor, whole however long; the text stays valid
+// until the next read of any store.
 const char* confReLine(ConfStore* store, int decode);
 long confAddSect(ConfStore* store, const char* name);
 long confAddStr(ConfStore* store, const char* text, long pos, int format);

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <algorithm>
 #include <Xm/Xm.h>
+#include <Xm/MenuShell.h>
 #include <Xm/MessageB.h>
 #include <Xm/Protocols.h>
 
@@ -66,9 +67,21 @@ static void mbMakeTall(Widget shell) {
     XtVaSetValues(shell, XmNy, (XtArgVal)y, XmNheight, (XtArgVal)height, nullptr);
 }
 
+// The widget to hang the box on. Callers pass whatever widget their callback
+// got, often a menu item: a gadget cannot hold a popup, and a box hung on a
+// pull-down would be centred over a menu that is no longer shown, so those
+// give way to the window's own shell.
+static Widget mbOwner(Widget w) {
+    if (!w) return topShell;
+    for (Widget p = w; p && !XtIsWMShell(p); p = XtParent(p))
+        if (XmIsMenuShell(p)) return GetTopShell(p);
+    while (w && !XtIsWidget(w)) w = XtParent(w);
+    return w;
+}
+
 int MessageBox(Widget parent, const char* name, const char* message, int dialogType,
                int flags, MbHook onOk, MbHook onCancel) {
-    if (!parent) parent = topShell;
+    parent = mbOwner(parent);
     if (!parent) {
         fprintf(stderr, "MessageBox: no window to show \"%s\" on\n", name ? name : "");
         return kMbAnsFailed;

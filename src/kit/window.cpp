@@ -126,6 +126,7 @@ int dlgCreate(Widget parent, const char* name, Widget* shell, Widget* mainWindow
     if (shell) *shell = nullptr;
     if (mainWindow) *mainWindow = nullptr;
     if (!parent) parent = topShell;
+    while (parent && !XtIsWidget(parent)) parent = XtParent(parent);  // gadgets hold no popups
     if (!parent) {
         fprintf(stderr, "dlgCreate: no parent window for \"%s\"\n", name ? name : "");
         return 0;

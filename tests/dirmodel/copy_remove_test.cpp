@@ -183,14 +183,25 @@ TEST_F(RemoveTest, ProgressIsPacedButTheFirstPathIsShown)
     EXPECT_LT(rec.visited.size(), 100u);
 }
 
-TEST_F(RemoveTest, RootIsNeverRemoved)
+TEST_F(RemoveTest, RootAndDotPathsAreNeverRemoved)
 {
     // Flags that could not remove anything even if the refusal were missing.
-    RemoveRecorder rec;
-    uint32_t flags = rec.run("/", 0);
-    EXPECT_TRUE(flags & rmFailed);
-    ASSERT_EQ(rec.errors.size(), 1u);
-    EXPECT_EQ(rec.errors[0].second, EPERM);
+    for (const char* root : {"/", "//", "/.."}) {
+        RemoveRecorder rec;
+        uint32_t flags = rec.run(root, 0);
+        EXPECT_TRUE(flags & rmFailed) << root;
+        ASSERT_EQ(rec.errors.size(), 1u) << root;
+        EXPECT_EQ(rec.errors[0].second, EPERM) << root;
+    }
+    makeTree();
+    for (const char* dot : {"t/.", "t/sub/..", "t/./"}) {
+        RemoveRecorder rec;
+        uint32_t flags = rec.run(at(dot), rmRecursive | rmEmptyDirs);
+        EXPECT_TRUE(flags & rmFailed) << dot;
+        ASSERT_EQ(rec.errors.size(), 1u) << dot;
+        EXPECT_EQ(rec.errors[0].second, EINVAL) << dot;
+        EXPECT_EQ(snapshot(at("t")).size(), 11u) << dot;
+    }
 }
 
 TEST_F(RemoveTest, PathBeyondTheLimitIsReportedAndTheRunGoesOn)

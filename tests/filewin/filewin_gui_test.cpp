@@ -114,14 +114,6 @@ TEST_F(FileWindowTest, EveryLayoutStyleShowsBothPanes) {
     for (int style : {kLayoutFixed, kLayoutStacked, kLayoutSideBySide, kLayoutFixed}) {
         mwinViewStyle(w, style);
         bool ok = pumpUntil([&] { return w->filesShown && w->treeShown; });
-        if (!ok) {
-            for (Widget x : {w->panes, w->treeFrame, w->treeArea, w->filesFrame, w->filesArea}) {
-                Position px = 0, py = 0;
-                XtVaGetValues(x, XmNx, &px, XmNy, &py, nullptr);
-                fprintf(stderr, "%s %d,%d %dx%d managed %d realized %d viewable %d\n", XtName(x), px, py,
-                        widthOf(x), heightOf(x), XtIsManaged(x), XtIsRealized(x), guitest::isViewable(x));
-            }
-        }
         ASSERT_TRUE(ok) << style;
         EXPECT_EQ(w->layoutStyle, style);
         EXPECT_GT(widthOf(w->treeArea), 20) << style;

@@ -190,6 +190,7 @@ TEST_F(MenuTest, AcceleratorsFromResourcesReachTheItems) {
         XtVaGetValues(a.item.widget, XmNaccelerator, &accel, nullptr);
         ASSERT_NE(accel, nullptr);
         EXPECT_STREQ(accel, a.accel);
+        XtFree(accel);  // gadgets hand out a copy
         EXPECT_EQ(xmResource(a.item.widget, XmNacceleratorText), a.text);
     }
 

@@ -209,6 +209,20 @@ TEST_F(MsgBoxTest, ParentWidgetPicksTheWindow) {
     EXPECT_EQ(answer, kMbAnsOk);
 }
 
+// Menu callbacks pass their item, a gadget in a pull-down: the box goes over
+// the window instead.
+TEST_F(MsgBoxTest, MenuItemAsParentPutsTheBoxOverTheWindow) {
+    static MnuItem items[] = {{nullptr, "Open", 1, nullptr, nullptr}, {nullptr, nullptr, 0, nullptr, nullptr}};
+    static MnuMenu menus[] = {{"File", items, 1, nullptr, nullptr, nullptr},
+                              {nullptr, nullptr, 0, nullptr, nullptr, nullptr}};
+    mnuMake(owner.container, menus, nullptr);
+    int answer = show("Report", "no file selected !", kMbInformation, kMbOk, [&](Widget box) {
+        EXPECT_EQ(XtParent(XtParent(box)), owner.shell);
+        press(child(box, XmDIALOG_OK_BUTTON));
+    }, items[0].widget);
+    EXPECT_EQ(answer, kMbAnsOk);
+}
+
 TEST(MsgBoxNoWindow, NoParentAndNoTopShellFails) {
     topShell = nullptr;
     EXPECT_EQ(MessageBox(nullptr, "Lost", "text", kMbError, kMbOk, nullptr, nullptr), kMbAnsFailed);

@@ -5,7 +5,9 @@
 //     so do NOT link GTest::gtest_main) and label it `gui`:
 //         add_executable(test_foo foo_test.cpp)
 //         target_link_libraries(test_foo vantor_guitest vantor_app)
-//         gtest_discover_tests(test_foo PROPERTIES LABELS gui)
+//         gtest_discover_tests(test_foo PROPERTIES LABELS gui RESOURCE_LOCK xdisplay)
+//     The lock matters: all GUI tests share one display, hence one keyboard
+//     focus and one pointer, and ctest runs tests in parallel.
 //     The CMake of tests/kit adds tests/support; a later tests/<dir> that
 //     wants the harness only links it (add_subdirectory is guarded there).
 //   - Run under tools/with-display.sh, which starts a private Xvfb and mwm and
