@@ -1192,7 +1192,11 @@ uint32_t RecursiveRemove(const char* path, const char* removePattern, const char
     }
     if (base == "." || base == "..") {
         // Names a directory only relative to another: "x/." would empty x.
-        run.fail(top, EINVAL);
+        // ("/" itself ends up here too, and is refused as the root.)
+        struct stat st, root;
+        bool isRoot = sysStatAt(dir.get(), base.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+                      stat("/", &root) == 0 && sameFile(st, root);
+        run.fail(top, isRoot ? EPERM : EINVAL);
         return run.flags();
     }
     run.removeEntry(dir.get(), base.c_str(), top, true);
