@@ -124,12 +124,30 @@ double timeCp(const std::string& src, const std::string& dst)
     return secondsSince(start);
 }
 
-uint32_t gFlags = vantor::copyRecursive | vantor::copySameRights;  // the dialog's defaults
+// What cp -a keeps that the engine can keep too: rights, owner and group.
+const uint32_t kFlags = vantor::copyRecursive | vantor::copySameRights |
+                        vantor::copySameOwner | vantor::copySameGroup;
+
+// The dialog's callbacks cost what the dialog makes them cost; these only
+// count, so the engine's own share of calling them is measured.
+long gCalls = 0;
+uint32_t countProgress(int64_t, int64_t, void*)
+{
+    ++gCalls;
+    return 0;
+}
+uint32_t countPair(vantor::Udch*, vantor::Udch*, void*)
+{
+    ++gCalls;
+    return 0;
+}
 
 double timeOurCopy(const std::string& src, const std::string& dst)
 {
     vantor::CopyParams p;
-    p.flags = gFlags;
+    p.flags = kFlags;
+    p.progress = countProgress;
+    p.showFiles = countPair;
     vantor::Udch* s = vantor::dirAdd(nullptr, src.c_str());
     vantor::Udch* d = vantor::dirAdd(nullptr, dst.c_str());
     auto start = Clock::now();
@@ -151,7 +169,11 @@ double timeRm(const std::string& path)
 double timeOurRemove(const std::string& path)
 {
     auto start = Clock::now();
-    uint32_t flags = vantor::RecursiveRemove(path.c_str(), "*", "", nullptr, nullptr, nullptr,
+    auto visit = [](const char*, void*) -> uint32_t {
+        ++gCalls;
+        return 0;
+    };
+    uint32_t flags = vantor::RecursiveRemove(path.c_str(), "*", "", visit, nullptr, nullptr,
                                              vantor::rmRecursive | vantor::rmEmptyDirs, nullptr);
     double t = secondsSince(start);
     must(!(flags & (vantor::rmFailed | vantor::rmAbort)), "RecursiveRemove");

@@ -8,11 +8,7 @@ cd "$(dirname "$0")/.."
 top=$(pwd)
 tools/deps.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j"$(nproc)" --target vantor 2>/dev/null || {
-  cmake --build build -j"$(nproc)"
-  echo "run: the libraries are built; the program itself does not exist yet in this version." >&2
-  exit 0
-}
+cmake --build build -j"$(nproc)" --target vantor
 cd "${1:-$here}"
 if [ -n "${DISPLAY:-}" ]; then
   exec "$top/build/src/main/vantor"
@@ -20,10 +16,19 @@ fi
 shot="$top/vantor-screenshot.png"
 echo "run: no DISPLAY; starting vantor on a virtual display." >&2
 echo "run: a screenshot goes to $shot after the first window shows; run with DISPLAY set to see it live." >&2
+# VANTOR_TRACE makes the program say when its first window is fully drawn
 "$top/tools/with-display.sh" bash -c '
-  "$0" & pid=$!
-  xdotool search --sync --onlyvisible --name "vantor" >/dev/null
-  sleep 1   # let the first paint finish before the picture is taken
-  import -window root "$1"
-  echo "run: screenshot saved: $1" >&2
+  log=$(mktemp)
+  VANTOR_TRACE=1 "$0" 2>"$log" & pid=$!
+  for _ in $(seq 1200); do
+    grep -q "^vantor: painted" "$log" && break
+    kill -0 $pid 2>/dev/null || break
+    sleep 0.05
+  done
+  grep -v "^vantor: painted" "$log" >&2
+  if grep -q "^vantor: painted" "$log"; then
+    import -window root "$1"
+    echo "run: screenshot saved: $1" >&2
+  fi
+  rm -f "$log"
   wait $pid' "$top/build/src/main/vantor" "$shot"

@@ -388,18 +388,18 @@ bool CopyRun::insideSource(const struct stat& src, Place& d)
     }
 }
 
-// A move renames a whole entry only when the rename gives exactly what the
-// copy would: no filter or per-entry question could have left something
-// behind, and no followed link would have been copied as its target.
+// A move renames an entry only when the rename gives exactly what the copy
+// would. A file has passed the filters and its question by now; a
+// directory's contents have not, so with a filter or per-entry questions it
+// is copied entry by entry. A link whose target would be copied is not
+// renamed either, nor a directory that may hold such links.
 bool CopyRun::renameAllowed(const struct stat& st) const
 {
-    if (filtersActive_)
-        return false;
-    if ((p_->flags & copyAsk) && p_->confirm)
-        return false;
     if ((p_->flags & copyFollowLinks) && (S_ISLNK(st.st_mode) || S_ISDIR(st.st_mode)))
         return false;
-    return true;
+    if (!S_ISDIR(st.st_mode))
+        return true;
+    return !filtersActive_ && !((p_->flags & copyAsk) && p_->confirm);
 }
 
 // The copy of one entry and, for a directory, its contents. True when the

@@ -432,8 +432,11 @@ TEST_F(CopyTest, DevicesPipesAndSocketsAreRefused)
     writeFile(at("src/plain"), "p");
     for (uint32_t extra : {0u, copyFollowLinks, copyMove}) {
         removeTree(at("dst"));
+        sysFaultClear();
+        if (extra == copyMove)  // to another file system: a rename would take them along
+            sysFaultSet(SysCall::RenameNoReplace, 1, EXDEV, 1000000);
         Recorder rec;
-        CopyParams p = rec.params(copyRecursive | copyAsk | extra);  // no rename: copied one by one
+        CopyParams p = rec.params(copyRecursive | extra);
         uint32_t flags = copyTree(at("src"), at("dst"), p);
         EXPECT_TRUE(flags & copyFailed);
         EXPECT_EQ(rec.errors.size(), specials.size());
@@ -552,12 +555,12 @@ TEST_F(CopyTest, StoppedCopyRemovesItsPartialFileAndKeepsTheOldOne)
         for (const char* dst : {"old", "fresh"}) {
             SCOPED_TRACE(std::string(dst) + (fallback ? " read/write" : " copy_file_range"));
             sysFaultClear();
+            sysFaultAdd(SysCall::RenameNoReplace, 1, EXDEV, 1000000);  // another disk
             if (fallback)
-                sysFaultSet(SysCall::CopyRange, 1, ENOSYS, 1000000);
+                sysFaultAdd(SysCall::CopyRange, 1, ENOSYS, 1000000);
             Recorder rec;
             rec.abortAfterProgress = 1;  // the second data block says Stop
-            // A move asked about entry by entry copies instead of renaming.
-            CopyParams p = rec.params(copyOverwrite | copyMove | copyAsk);
+            CopyParams p = rec.params(copyOverwrite | copyMove);
             uint32_t flags = copyTree(at("big"), at(dst), p);
             EXPECT_TRUE(flags & copyAbort);
             EXPECT_GE(rec.progress.size(), 2u);
@@ -730,12 +733,18 @@ TEST_F(CopyTest, MoveWithFiltersOrQuestionsCopiesEntryByEntry)
         writeFile(at("src/b.o"), "b");
         writeFile(at("src/sub/c.c"), "c");
         writeFile(at("src/sub/d.o"), "d");
+        ino_t fileInode = inodeOf(at("src/sub/c.c"));
+        ino_t dirInode = inodeOf(at("src/sub"));
         Recorder rec;
         rec.confirmAnswers.assign(row.answers.begin(), row.answers.end());
         CopyParams p = rec.params(row.flags);
         p.listPattern = row.list;
         p.ignorePattern = row.ignore;
         uint32_t flags = copyTree(at("src"), at("dst"), p);
+        // Directories are copied entry by entry; a file that passed its
+        // filter and question is simply renamed.
+        EXPECT_NE(inodeOf(at("dst/sub")), dirInode);
+        EXPECT_EQ(inodeOf(at("dst/sub/c.c")), fileInode);
         // Directories that keep a file stay, quietly: that is what was asked.
         EXPECT_FALSE(flags & copyFailed);
         EXPECT_TRUE(rec.errors.empty());

@@ -115,12 +115,14 @@ pass "layouts switch by the fixed/horizontal/vertical buttons"
 
 # ---- the tree ---------------------------------------------------------------
 tree_at() { prop _VANTOR_TREE | sed 's/\\n/\n/g' | awk -v p="$1" '$3 == p { print $1, $2 }'; }
+tree_moved() { [ "$(prop _VANTOR_TREE)" != "$old" ]; }
 click_tree() {
   local pos="" i
   for i in $(seq 60); do
     pos=$(tree_at "$1"); [ -n "$pos" ] && break
+    old=$(prop _VANTOR_TREE)
     click_button treedown  # scroll the tree down a line, as a user would
-    sleep 0.05
+    poll 3000 tree_moved || fail "the tree did not scroll"
   done
   [ -n "$pos" ] || fail "tree line $1 never showed"
   # shellcheck disable=SC2086
@@ -133,9 +135,14 @@ shot tree-entered >/dev/null
 pass "entered $fix/alpha by clicking its tree line"
 
 # ---- history and parent ------------------------------------------------------
-xdotool windowactivate --sync "$wid" 2>/dev/null || xdotool windowfocus "$wid"
-xdotool keydown alt key h keyup alt   # the History menu; its first item is focused
-sleep 0.2
+# the History menu by its mnemonic; once its pull-down shows (one more
+# viewable top-level window), its first item has the focus
+shown() { xdotool search --maxdepth 1 --onlyvisible --name '' 2>/dev/null | wc -l; }
+menu_open() { [ "$(shown)" -gt "$windows" ]; }
+xdotool windowfocus --sync "$wid" 2>/dev/null || xdotool windowfocus "$wid"
+windows=$(shown)
+xdotool keydown alt key h keyup alt
+poll 5000 menu_open || fail "the History menu did not open"
 xdotool key Return
 want_title "$(t_of "$fix")"
 pass "back through the History menu"

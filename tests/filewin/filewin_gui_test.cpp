@@ -10,6 +10,7 @@
 #include <fstream>
 #include <string>
 
+#include <X11/keysym.h>
 #include <Xm/MessageB.h>
 #include <Xm/Xm.h>
 
@@ -28,8 +29,10 @@ namespace {
 
 using guitest::pumpUntil;
 
+// No dots in the name: message boxes are named after paths and looked up
+// by widget name.
 std::string makeTempDir() {
-    char tmpl[] = "/tmp/vantor-fw.XXXXXX";
+    char tmpl[] = "/tmp/vantorfwXXXXXX";
     const char* d = mkdtemp(tmpl);
     return d ? std::string(d) : std::string();
 }
@@ -134,6 +137,141 @@ TEST_F(FileWindowTest, EveryLayoutStyleShowsBothPanes) {
     // the fixed split gives the tree a third of the width
     int tree = widthOf(w->treeFrame), files = widthOf(w->filesFrame);
     EXPECT_NEAR(tree * 2, files, 12);
+}
+
+// Dark pixels inside a window rectangle: something was drawn there.
+int darkPixels(Widget area, int x, int y, int width, int height) {
+    int n = 0;
+    for (int i = x; i < x + width; i += 2)
+        for (int j = y; j < y + height; j += 2) {
+            guitest::Rgb c = guitest::pixelRgb(area, i, j);
+            if (c.r + c.g + c.b < 200) ++n;
+        }
+    return n;
+}
+
+TEST_F(FileWindowTest, ScrollingShowsTheContentAtTheOffsetInAPaneSizedWindow) {
+    for (int i = 0; i < 3000; ++i) touch(dir + "/n" + std::to_string(100000 + i));
+    ASSERT_TRUE(mwinChangePathName(w, dir.c_str()));  // re-read
+    mwinSetView(w, kViewDetails);
+    guitest::pump();
+    ASSERT_EQ(w->iconCount, 3006);
+    // taller than an X window can be
+    EXPECT_GT(w->contentHeight, 32767 * 2);
+    auto before = windowSize(w->filesWindow);
+    EXPECT_EQ(before.first, w->paneWidth);
+    EXPECT_EQ(before.second, w->paneHeight);
+
+    // three units down: the view moves 30 pixels, the window stays put
+    scrAddValue(w->filesVScroll, 3, 2 | 8);
+    EXPECT_EQ(w->scrollY, -30);
+    EXPECT_EQ(windowSize(w->filesWindow), before);
+
+    // the last entry, 80000 pixels down, is drawn where the user sees it
+    const int last = w->iconCount - 1;
+    mwinShowIcon(w, last);
+    guitest::pump();
+    const FileIcon& ic = *w->icons[last];
+    EXPECT_TRUE(fileVisible(*w, ic));
+    EXPECT_EQ(w->scrollY % 10, 0);
+    int y = ic.nameY + w->scrollY;
+    ASSERT_GE(y, 0);
+    ASSERT_LE(y + ic.nameH, w->paneHeight);
+    EXPECT_GT(darkPixels(w->filesArea, ic.nameX + w->scrollX, y, 60, ic.nameH), 5);
+    EXPECT_EQ(windowSize(w->filesWindow), before);
+}
+
+TEST_F(FileWindowTest, AFailedChangeSaysWhyAndKeepsTheWindow) {
+    const std::string missing = dir + "/missing";
+    std::string text;
+    guitest::inLoop(
+        [&] { return XtNameToWidget(w->shell, ("*" + missing).c_str()) != nullptr; },
+        [&] {
+            Widget box = XtNameToWidget(w->shell, ("*" + missing).c_str());
+            XmString s = nullptr;
+            XtVaGetValues(box, XmNmessageString, &s, nullptr);
+            // all lines, run together (the separators are not text)
+            char* t = s ? static_cast<char*>(XmStringUnparse(s, nullptr, XmCHARSET_TEXT,
+                                                              XmCHARSET_TEXT, nullptr, 0,
+                                                              XmOUTPUT_ALL))
+                        : nullptr;
+            if (t) text = t;
+            XtFree(t);
+            XmStringFree(s);
+            guitest::press(XmMessageBoxGetChild(box, XmDIALOG_OK_BUTTON));
+        });
+    EXPECT_EQ(mwinChangePathName(w, missing.c_str()), 0);
+    EXPECT_EQ(text, "Cannot change to" + missing + "No such file or directory");
+    EXPECT_EQ(std::string(w->path), dir);
+
+    // a directory without permission says so (root may enter anything)
+    if (geteuid() != 0) {
+        mkdir((dir + "/closed").c_str(), 0);
+        text.clear();
+        guitest::inLoop([&] { return XtNameToWidget(w->shell, ("*" + dir + "/closed").c_str()); },
+                        [&] {
+                            Widget box = XtNameToWidget(w->shell, ("*" + dir + "/closed").c_str());
+                            guitest::press(XmMessageBoxGetChild(box, XmDIALOG_OK_BUTTON));
+                            text = "shown";
+                        });
+        EXPECT_EQ(mwinChangePathName(w, (dir + "/closed").c_str()), 0);
+        EXPECT_EQ(text, "shown");
+    }
+}
+
+TEST_F(FileWindowTest, TreeKeysAndHistoryNavigate) {
+    // Down from the window's own line enters its first subdirectory
+    ASSERT_EQ(mwinTreeKey(w, XK_Down, 0), 1);
+    EXPECT_EQ(std::string(w->path), dir + "/sub");
+    EXPECT_STREQ(histList[0], dir.c_str());
+    // every window's History menu shows the directory left
+    EXPECT_EQ(guitest::labelText(w->historyItems[0]), dir);
+    // Left goes to the parent's line
+    ASSERT_EQ(mwinTreeKey(w, XK_Left, 0), 1);
+    EXPECT_EQ(std::string(w->path), dir);
+    EXPECT_STREQ(histList[0], (dir + "/sub").c_str());
+    // the History item goes back
+    histPwdCB(w->historyItems[0], w, nullptr);
+    EXPECT_EQ(std::string(w->path), dir + "/sub");
+    // the parent button
+    btnParentCB(nullptr, w, nullptr);
+    EXPECT_EQ(std::string(w->path), dir);
+}
+
+TEST_F(FileWindowTest, RefreshPicksUpNewEntriesAndMovesUpFromARemovedDirectory) {
+    // run the check now instead of waiting for the timer
+    auto check = [&] {
+        if (w->refreshTimer) XtRemoveTimeOut(w->refreshTimer);
+        w->refreshTimer = 0;
+        mwinTimeOutCB(w, nullptr);
+    };
+    touch(dir + "/late");  // within the second the directory was read
+    check();
+    EXPECT_EQ(w->iconCount, 7);
+    ASSERT_TRUE(mwinChangePathName(w, (dir + "/sub/inner").c_str()));
+    const char* before = histList[0];
+    std::string cmd = "rm -rf '" + dir + "/sub'";
+    ASSERT_EQ(system(cmd.c_str()), 0);
+    check();
+    EXPECT_EQ(std::string(w->path), dir);
+    EXPECT_EQ(histList[0], before) << "moving up is no history entry";
+    EXPECT_EQ(w->iconCount, 6);
+    // the tree no longer shows the removed directory
+    for (const TreeLine& l : w->treeLines)
+        EXPECT_EQ(std::string(DirTreeNodeOf(l.node)->path).find(dir + "/sub"), std::string::npos);
+}
+
+TEST_F(FileWindowTest, AWindowWhoseWorkingDirectoryIsGoneOpensOnHome) {
+    std::string gone = dir + "/gone";
+    ASSERT_EQ(mkdir(gone.c_str(), 0755), 0);
+    ASSERT_EQ(chdir(gone.c_str()), 0);
+    ASSERT_EQ(rmdir(gone.c_str()), 0);
+    FileWindow* other = mwinMake();
+    const char* home = getenv("HOME");
+    struct stat st;
+    std::string expect = (home && stat(home, &st) == 0 && S_ISDIR(st.st_mode)) ? home : "/";
+    EXPECT_EQ(std::string(other->path), expect);
+    mwinDest(other);
 }
 
 }  // namespace
