@@ -3,9 +3,9 @@
 //   (a) 1 GiB in 8 files            (b) 20,000 small files in 200 directories
 // Each measurement is repeated with the order of the two tools alternating;
 // the median of each is taken, and the ratio printed is their time / ours
-// (above 1.0: we are faster). Between timed steps the written data is
-// flushed with sync(), untimed, so neither tool pays for the other's
-// write-back.
+// (above 1.0: we are faster), with the ratio of the best runs beside it.
+// Between timed steps the written data is flushed with sync(), untimed, so
+// neither tool pays for the other's write-back.
 //
 // Usage: bench_copy SCRATCH_DIR [big|small|all] [repeats]
 #include <fcntl.h>
@@ -186,6 +186,11 @@ double median(std::vector<double> v)
     return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
 }
 
+double best(const std::vector<double>& v)
+{
+    return *std::min_element(v.begin(), v.end());
+}
+
 void settle()
 {
     sync();
@@ -229,11 +234,24 @@ void runCase(const char* name, const std::string& scratch, void (*make)(const st
     removeAll(src);
     settle();
 
+    auto samples = [](const char* what, const std::vector<double>& v) {
+        std::printf("  %-14s", what);
+        for (double t : v)
+            std::printf(" %7.3f", t);
+        std::printf("\n");
+    };
+    samples("cp -a", cpCopy);
+    samples("vantor copy", ourCopy);
+    samples("rm -rf", rmTime);
+    samples("vantor remove", ourRm);
+    // Medians, and the best of each: on a shared machine a disk stall can
+    // hit either tool, and the best run shows what each costs undisturbed.
     double c1 = median(cpCopy), c2 = median(ourCopy), r1 = median(rmTime), r2 = median(ourRm);
-    std::printf("%-6s copy:   cp -a  %8.3f s   vantor %8.3f s   ratio %.2f  (goal >= 1.0)\n", name,
-                c1, c2, c1 / c2);
-    std::printf("%-6s remove: rm -rf %8.3f s   vantor %8.3f s   ratio %.2f  (goal >= 0.9)\n",
-                name, r1, r2, r1 / r2);
+    double b1 = best(cpCopy), b2 = best(ourCopy), q1 = best(rmTime), q2 = best(ourRm);
+    std::printf("%-6s copy:   cp -a  %7.3f s   vantor %7.3f s   ratio %.2f   best %.2f  (goal >= 1.0)\n",
+                name, c1, c2, c1 / c2, b1 / b2);
+    std::printf("%-6s remove: rm -rf %7.3f s   vantor %7.3f s   ratio %.2f   best %.2f  (goal >= 0.9)\n",
+                name, r1, r2, r1 / r2, q1 / q2);
     std::fflush(stdout);
 }
 

@@ -305,7 +305,9 @@ private:
 
 constexpr size_t kBufSize = 256 * 1024;
 constexpr size_t kMinChunk = 128 * 1024;
-constexpr size_t kMaxChunk = 64 * 1024 * 1024;
+// Calls are kept short (see copyData); 8 MiB is a few milliseconds from the
+// page cache and still well under the pacing interval at disk speed.
+constexpr size_t kMaxChunk = 8 * 1024 * 1024;
 
 CopyRun::CopyRun(CopyParams* p) : p_(p)
 {
@@ -979,7 +981,8 @@ class RemoveRun {
 public:
     RemoveRun(const char* removePattern, const char* keepPattern, RemovePathFn progress,
               RemovePathFn question, RemovePathFn onError, uint32_t flags, void* userData);
-    void removeEntry(int dirFd, const char* base, const std::string& path, bool top);
+    void removeEntry(int dirFd, const char* base, const std::string& path, bool top,
+                     unsigned char hint);
     uint32_t flags() const { return flags_; }
     void fail(const std::string& path, int err, bool report = true);
 
@@ -1015,7 +1018,12 @@ void RemoveRun::fail(const std::string& path, int err, bool report)
     }
 }
 
-void RemoveRun::removeEntry(int dirFd, const char* base, const std::string& path, bool top)
+// One entry; `hint` is its type from the directory listing (DT_UNKNOWN
+// when there is none). Known types need no status call: should the entry
+// have changed since it was listed, the unlink or the O_NOFOLLOW open of
+// the new thing fails and is reported, and nothing is followed.
+void RemoveRun::removeEntry(int dirFd, const char* base, const std::string& path, bool top,
+                            unsigned char hint)
 {
     if (flags_ & rmAbort)
         return;
@@ -1025,11 +1033,15 @@ void RemoveRun::removeEntry(int dirFd, const char* base, const std::string& path
             return;
     }
     struct stat st;
-    if (sysStatAt(dirFd, base, &st, AT_SYMLINK_NOFOLLOW) != 0) {
-        fail(path, errno);
-        return;
+    bool isDir = hint == DT_DIR;
+    if (hint == DT_UNKNOWN) {
+        if (sysStatAt(dirFd, base, &st, AT_SYMLINK_NOFOLLOW) != 0) {
+            fail(path, errno);
+            return;
+        }
+        isDir = S_ISDIR(st.st_mode);
     }
-    if (S_ISDIR(st.st_mode)) {
+    if (isDir) {
         if (top) {
             struct stat root;
             if (stat("/", &root) == 0 && sameFile(root, st)) {
@@ -1075,7 +1087,7 @@ void RemoveRun::removeContents(int dirFd, const char* base, const std::string& p
         fail(path, errno);
         return;
     }
-    std::vector<std::string> names;
+    std::vector<std::pair<std::string, unsigned char>> names;
     for (;;) {
         struct dirent* ent = sysReadDir(stream.get());
         if (!ent) {
@@ -1088,15 +1100,15 @@ void RemoveRun::removeContents(int dirFd, const char* base, const std::string& p
         const char* name = ent->d_name;
         if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)))
             continue;
-        names.emplace_back(name);
+        names.emplace_back(name, ent->d_type);
     }
     int here = dirfd(stream.get());
     std::string child;
-    for (const std::string& name : names) {
+    for (const auto& [name, type] : names) {
         if (!joinPath(path, name.c_str(), child))
             fail(child, ENAMETOOLONG);
         else
-            removeEntry(here, name.c_str(), child, false);
+            removeEntry(here, name.c_str(), child, false, type);
         if (flags_ & rmAbort)
             return;
     }
@@ -1199,7 +1211,7 @@ uint32_t RecursiveRemove(const char* path, const char* removePattern, const char
         run.fail(top, isRoot ? EPERM : EINVAL);
         return run.flags();
     }
-    run.removeEntry(dir.get(), base.c_str(), top, true);
+    run.removeEntry(dir.get(), base.c_str(), top, true, DT_UNKNOWN);
     return run.flags();
 }
 

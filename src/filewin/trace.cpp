@@ -130,9 +130,9 @@ static void noteButtons(FileWindow* w) {
     }
     // the tree's scroll arrow, to bring lines below the pane into view
     Dimension vw = 0, vh = 0;
-    XtVaGetValues(w->treeVScroll, XmNwidth, &vw, XmNheight, &vh, nullptr);
+    if (w->treeVScroll) XtVaGetValues(w->treeVScroll, XmNwidth, &vw, XmNheight, &vh, nullptr);
     int sx, sy;
-    if (inShell(w, w->treeVScroll, vw / 2, vh - vw / 2, &sx, &sy))
+    if (w->treeVScroll && inShell(w, w->treeVScroll, vw / 2, vh - vw / 2, &sx, &sy))
         s += "treedown " + std::to_string(sx) + " " + std::to_string(sy) + "\n";
     setProperty(w, "_VANTOR_BUTTONS", s);
 }

@@ -283,9 +283,18 @@ int mwinTreeViewHide(FileWindow* w, int line) {
     const bool expanding = !t->subtree;
     if (!expanding) {
         std::string nodePath = t->path ? t->path : "";
-        // the window's directory would disappear from the tree: go up first
-        if (StringBegins(w->path, nodePath.c_str()) && strcmp(w->path, nodePath.c_str()) != 0) {
-            mwinChangePathName(w, nodePath.c_str());
+        // The window's directory would vanish from the tree with the
+        // subtree: go up to the node first. "Inside" means below it by whole
+        // components ("/usr2" is not inside "/usr").
+        const size_t n = nodePath.size();
+        const bool below = strcmp(w->path, nodePath.c_str()) != 0 &&
+                           StringBegins(w->path, nodePath.c_str()) == 0 &&
+                           (nodePath == "/" || w->path[n] == '/');
+        if (below) {
+            if (!mwinChangePathName(w, nodePath.c_str())) {
+                SetCursor(w->shell, curNormal);
+                return 0;  // the window stays where it is, and so does the subtree
+            }
             // the change rebuilt the lines; find the node's line again
             line = -1;
             for (int i = 0; i < static_cast<int>(w->treeLines.size()); ++i)
@@ -304,13 +313,13 @@ int mwinTreeViewHide(FileWindow* w, int line) {
     mwinBuildTree(w, 5);
     mwinTreeRedisp(w);
     mwinTreeViewKinds(w, line);
-    if (expanding) {
-        for (int i = 0; i < static_cast<int>(w->treeLines.size()); ++i) {
-            DirTreeNode* n = nodeAt(w, i);
-            if (n && (n->flags & treeSelected)) {
-                w->treeCurrent = i;
-                break;
-            }
+    // Lines above the current one came or went (expanding or collapsing
+    // alike): the current line is wherever the selected node is now.
+    for (int i = 0; i < static_cast<int>(w->treeLines.size()); ++i) {
+        DirTreeNode* n = nodeAt(w, i);
+        if (n && (n->flags & treeSelected)) {
+            w->treeCurrent = i;
+            break;
         }
     }
     mwinTreeSelectIcon(w, w->treeCurrent, 1);

@@ -11,6 +11,11 @@
 #
 # Usage: filewin_e2e.sh VANTOR OUTDIR
 set -uo pipefail
+# A display of its own: other GUI tests running at the same time would take
+# the keyboard focus and the pointer from under the clicks and keys here.
+if [ -z "${VANTOR_E2E_OWN_DISPLAY:-}" ]; then
+  VANTOR_E2E_OWN_DISPLAY=1 exec "$(dirname "$0")/../../tools/with-display.sh" bash "$0" "$@"
+fi
 vantor=$(realpath "$1")
 out=$(realpath "${2:-.}")
 mkdir -p "$out"

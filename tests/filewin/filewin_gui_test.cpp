@@ -238,6 +238,31 @@ TEST_F(FileWindowTest, TreeKeysAndHistoryNavigate) {
     EXPECT_EQ(std::string(w->path), dir);
 }
 
+// The line of a path in the tree, or -1.
+int lineOf(FileWindow* w, const std::string& path) {
+    for (int i = 0; i < static_cast<int>(w->treeLines.size()); ++i)
+        if (path == DirTreeNodeOf(w->treeLines[i].node)->path) return i;
+    return -1;
+}
+
+TEST_F(FileWindowTest, ExpandingAndCollapsingAboveKeepsTheCurrentLine) {
+    mkdir((dir + "/zzz").c_str(), 0755);
+    ASSERT_TRUE(mwinChangePathName(w, (dir + "/zzz").c_str()));
+    const std::string current = dir + "/zzz";
+    ASSERT_EQ(lineOf(w, dir + "/sub/inner"), -1);
+    ASSERT_EQ(mwinTreeViewHide(w, lineOf(w, dir + "/sub")), 1);  // expand: a line above
+    EXPECT_GE(lineOf(w, dir + "/sub/inner"), 0);
+    EXPECT_EQ(DirTreeNodeOf(w->treeLines[w->treeCurrent].node)->path, current);
+    ASSERT_EQ(mwinTreeViewHide(w, lineOf(w, dir + "/sub")), 1);  // collapse it again
+    EXPECT_EQ(lineOf(w, dir + "/sub/inner"), -1);
+    EXPECT_EQ(DirTreeNodeOf(w->treeLines[w->treeCurrent].node)->path, current);
+    EXPECT_EQ(std::string(w->path), current);
+    // collapsing the window's own ancestor takes the window up to it
+    ASSERT_EQ(mwinTreeViewHide(w, lineOf(w, dir)), 1);
+    EXPECT_EQ(std::string(w->path), dir);
+    EXPECT_EQ(lineOf(w, current), -1);
+}
+
 TEST_F(FileWindowTest, RefreshPicksUpNewEntriesAndMovesUpFromARemovedDirectory) {
     // run the check now instead of waiting for the timer
     auto check = [&] {

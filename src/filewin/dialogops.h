@@ -1,0 +1,110 @@
+// How a file window reaches what is built above it: its dialogs (Copy/Move,
+// Remove, Properties, Find, New directory, Filter, Select), command
+// execution and the Program Starter, the association and toolbar editors,
+// the help window, the About box and the setup file.
+//
+// Those parts live in layers that are built on the file windows, so they
+// cannot be called by name from here; each registers its entry in
+// `mwinHooks` at start-up instead. A hook that nobody registered runs its
+// placeholder (dialog_stubs.cpp): the bell and one line on standard error
+// that names the operation, so a command whose part is missing says so
+// rather than doing something else.
+//
+// Names always travel as lists, one full path per element: a name that
+// holds blanks stays one name all the way to the dialog.
+#pragma once
+#include <X11/Intrinsic.h>
+#include <string>
+#include <vector>
+
+#include "filewin/filewin.h"
+
+namespace vantor {
+
+using NameList = std::vector<std::string>;
+
+// Sources of mwinDel.
+constexpr int kDelSelection = 0;  // the window's selected entries
+constexpr int kDelClipboard = 1;  // the dragged names (a drop on "delete")
+constexpr int kDelEmpty = 2;      // none: the caller fills the dialog itself
+
+// Modes of command execution (bit values).
+constexpr int kExecBackground = 1;
+constexpr int kExecTerminal = 2;
+constexpr int kExecEditor = 4;
+constexpr int kExecAssociation = 8;
+
+// The move option as a drop leaves it.
+constexpr int kKeepMoveOption = -1;
+
+struct FileWindowHooks {
+    // The window's Copy/Move dialog (made and registered on first use) on
+    // `sources`. `destination` null leaves the destination field as it is;
+    // `move` 0 copy, 1 move, kKeepMoveOption leaves the option. The result
+    // of showing it; 0 when it was not shown.
+    int (*copyMove)(FileWindow* w, const NameList& sources, const char* destination, int move);
+    // The window's Remove dialog on `names`; `source` as for mwinDel.
+    int (*remove)(FileWindow* w, const NameList& names, int source);
+    // The window's Properties dialog on `names`.
+    int (*properties)(FileWindow* w, const NameList& names);
+    // The window's Find dialog, starting in the window's directory.
+    int (*find)(FileWindow* w);
+    // The window's New-directory dialog.
+    int (*makeDir)(FileWindow* w);
+    // The Filter and Select prompts of the window.
+    int (*filter)(FileWindow* w);
+    int (*selectSome)(FileWindow* w);
+
+    // Runs a command or opens a file (cmdExecCmd): `mode` as kExec*.
+    int (*execCmd)(const char* dir, const char* argument, int mode);
+    // The Program Starter, shown over the window in its directory.
+    int (*programStarter)(FileWindow* w);
+    // The command text field of a Program Starter record (registry kind 3),
+    // null while its window is not built: drops into it insert the names.
+    Widget (*starterField)(void* starter);
+
+    int (*associations)(FileWindow* w);
+    int (*iconExtensions)(FileWindow* w);
+    int (*toolbarEditor)(FileWindow* w);
+    int (*toolbarToggle)(FileWindow* w);
+    int (*help)(FileWindow* w, const char* key);
+    int (*about)(FileWindow* w);
+
+    // Leaving the program: writes the setup file; then releases what the
+    // upper layers hold (help texts, command list, association lists).
+    // Unset: nothing to save or release.
+    int (*saveSetup)();
+    void (*releaseAtExit)();
+};
+
+extern FileWindowHooks mwinHooks;
+
+// The hooks as the placeholders fill them (tests put them back with it).
+FileWindowHooks mwinPlaceholderHooks();
+
+// The selected entries' full paths in display order; with nothing
+// selected, the path of the tree's current line (what the dialogs get).
+NameList mwinSelectedNames(FileWindow* w);
+
+// The dialogs of the window, as its menus and buttons open them.
+int mwinCopyMove(FileWindow* w, int move);
+int mwinDel(FileWindow* w, int source);
+int mwinProp(FileWindow* w);
+int mwinFind(FileWindow* w);
+int mwinMkDir(FileWindow* w);
+int mwinFilter(FileWindow* w);
+int mwinSelectSome(FileWindow* w);
+
+// The editor: "New" without a file, "Open" on the selected files.
+int mwinNew(FileWindow* w);
+int mwinOpen(FileWindow* w);
+
+// Drops on the tool buttons: the dialogs on the dragged names; 0 when
+// nothing is being dragged.
+int mwinCopyMove1(FileWindow* w, int move);
+int mwinProp1(FileWindow* w);
+
+// Command execution through the hook.
+int mwinExecCmd(const char* dir, const char* argument, int mode);
+
+}  // namespace vantor
