@@ -1,0 +1,127 @@
+// Placeholders for the parts that are built above the file windows and are
+// not there yet: each rings the bell and leaves one line on standard error
+// that names the operation. A part that exists registers its own entry in
+// mwinHooks at start-up; this file then loses the placeholder.
+#include <X11/Xlib.h>
+#include <cstdio>
+
+#include "app/globals.h"
+#include "filewin/dialogops.h"
+
+namespace vantor {
+
+namespace {
+
+void pending(const char* operation, const char* what) {
+    if (display) XBell(display, 0);
+    std::fprintf(stderr, "%s: %s is not built yet\n", operation, what);
+    std::fflush(stderr);
+}
+
+// The names and destination a dialog was asked for, for the line.
+std::string describe(const NameList& names, const char* destination) {
+    std::string s = std::to_string(names.size()) + (names.size() == 1 ? " name" : " names");
+    for (const std::string& n : names) s += " [" + n + "]";
+    if (destination) s += std::string(" to [") + destination + "]";
+    return s;
+}
+
+int copyMovePending(FileWindow*, const NameList& sources, const char* destination, int move) {
+    std::string what = std::string(move == 1 ? "the Move dialog" : move == 0 ? "the Copy dialog"
+                                                                              : "the Copy/Move dialog") +
+                       " for " + describe(sources, destination);
+    pending("mwinCopyMove", what.c_str());
+    return 0;
+}
+
+int removePending(FileWindow*, const NameList& names, int) {
+    pending("mwinDel", ("the Remove dialog for " + describe(names, nullptr)).c_str());
+    return 0;
+}
+
+int propertiesPending(FileWindow*, const NameList& names) {
+    pending("mwinProp", ("the Properties dialog for " + describe(names, nullptr)).c_str());
+    return 0;
+}
+
+int findPending(FileWindow*) {
+    pending("mwinFind", "the Find dialog");
+    return 0;
+}
+int makeDirPending(FileWindow*) {
+    pending("mwinMkDir", "the New-directory dialog");
+    return 0;
+}
+int filterPending(FileWindow*) {
+    pending("fltrView", "the Filter dialog");
+    return 0;
+}
+int selectSomePending(FileWindow*) {
+    pending("slctView", "the Select dialog");
+    return 0;
+}
+
+int execPending(const char*, const char* argument, int mode) {
+    std::string what = "command execution (mode " + std::to_string(mode) + ", [" +
+                       (argument ? argument : "") + "])";
+    pending("cmdExecCmd", what.c_str());
+    return 0;
+}
+
+int starterPending(FileWindow*) {
+    pending("cmdView", "the Program Starter");
+    return 0;
+}
+int associationsPending(FileWindow*) {
+    pending("assView", "the association list");
+    return 0;
+}
+int iconExtensionsPending(FileWindow*) {
+    pending("assView", "the icon-extension list");
+    return 0;
+}
+int toolbarEditorPending(FileWindow*) {
+    pending("tbarView", "the toolbar editor");
+    return 0;
+}
+int toolbarTogglePending(FileWindow*) {
+    pending("tbarViewToolbar", "the toolbar");
+    return 0;
+}
+int helpPending(FileWindow*, const char* key) {
+    pending("hlpView", (std::string("the help window (") + (key ? key : "") + ")").c_str());
+    return 0;
+}
+int aboutPending(FileWindow*) {
+    pending("AboutProduct", "the About box");
+    return 0;
+}
+
+}  // namespace
+
+FileWindowHooks mwinPlaceholderHooks() {
+    FileWindowHooks h{};
+    h.copyMove = copyMovePending;
+    h.remove = removePending;
+    h.properties = propertiesPending;
+    h.find = findPending;
+    h.makeDir = makeDirPending;
+    h.filter = filterPending;
+    h.selectSome = selectSomePending;
+    h.execCmd = execPending;
+    h.programStarter = starterPending;
+    h.starterField = nullptr;  // no Program Starter: no field to drop into
+    h.associations = associationsPending;
+    h.iconExtensions = iconExtensionsPending;
+    h.toolbarEditor = toolbarEditorPending;
+    h.toolbarToggle = toolbarTogglePending;
+    h.help = helpPending;
+    h.about = aboutPending;
+    h.saveSetup = nullptr;      // nothing to save until the setup file exists
+    h.releaseAtExit = nullptr;
+    return h;
+}
+
+FileWindowHooks mwinHooks = mwinPlaceholderHooks();
+
+}  // namespace vantor

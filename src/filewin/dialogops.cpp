@@ -1,0 +1,108 @@
+// The file window's side of its dialogs: which names each one is opened on.
+// The dialogs themselves are reached through mwinHooks (dialogops.h).
+#include "filewin/dialogops.h"
+
+#include <cstring>
+
+#include "dirmodel/direntry.h"
+#include "dirmodel/dirtree.h"
+#include "filewin/clipboard.h"
+#include "foundation/strutil.h"
+#include "kit/msgbox.h"
+
+namespace vantor {
+
+NameList mwinSelectedNames(FileWindow* w) {
+    NameList names;
+    if (!w) return names;
+    for (int i = 0; i < w->iconCount; ++i) {
+        const DirEntry* e = DirEntryOf(w->icons[i]->entry);
+        if (!e || !e->name || !(e->flags & dirFlagSelected)) continue;
+        const char* full = UPathAppend(w->path, e->name);
+        if (full) names.emplace_back(full);
+    }
+    if (names.empty() && validLineIndex(w, w->treeCurrent)) {
+        const char* p = dirTreePathName(w->treeLines[w->treeCurrent].node);
+        if (p && *p) names.emplace_back(p);
+    }
+    return names;
+}
+
+int mwinCopyMove(FileWindow* w, int move) {
+    if (!w) return 0;
+    return mwinHooks.copyMove(w, mwinSelectedNames(w), nullptr, move ? 1 : 0);
+}
+
+int mwinDel(FileWindow* w, int source) {
+    if (!w) return 0;
+    NameList names;
+    if (source == kDelSelection) {
+        names = mwinSelectedNames(w);
+    } else if (source == kDelClipboard) {
+        names = GetNamesFromClipboard();
+        if (names.empty()) return 0;  // nothing dragged: nothing to show
+    }
+    return mwinHooks.remove(w, names, source);
+}
+
+int mwinProp(FileWindow* w) {
+    return w ? mwinHooks.properties(w, mwinSelectedNames(w)) : 0;
+}
+
+int mwinFind(FileWindow* w) { return w ? mwinHooks.find(w) : 0; }
+
+int mwinMkDir(FileWindow* w) {
+    if (!w) return 0;
+    // the dialog makes the directory relative to the process's directory
+    dirChangeDir(w->path);
+    return mwinHooks.makeDir(w);
+}
+
+int mwinFilter(FileWindow* w) { return w ? mwinHooks.filter(w) : 0; }
+int mwinSelectSome(FileWindow* w) { return w ? mwinHooks.selectSome(w) : 0; }
+
+int mwinExecCmd(const char* dir, const char* argument, int mode) {
+    return mwinHooks.execCmd(dir, argument, mode);
+}
+
+int mwinNew(FileWindow* w) {
+    return w ? mwinExecCmd(w->path, " ", kExecEditor) : 0;
+}
+
+int mwinOpen(FileWindow* w) {
+    if (!w) return 0;
+    int opened = 0;
+    // the entry list in list order; each file by its full path, so the
+    // editor opens this window's file whatever the current directory is
+    for (Udch* n = w->entries ? w->entries->next : nullptr; n; n = n->next) {
+        const DirEntry* e = DirEntryOf(n);
+        if (!e || !e->name || !(e->flags & dirFlagSelected)) continue;
+        const int t = dirType(n);
+        if (t != dirTypeFile && t != dirTypeExec && t != dirTypeLink) continue;
+        const char* full = UPathAppend(w->path, e->name);
+        if (!full) continue;
+        std::string path = full;  // the buffer is shared
+        mwinExecCmd(w->path, path.c_str(), kExecEditor);
+        ++opened;
+    }
+    if (!opened)
+        MessageBox(w->shell, "open", "no files are selected", kMbInformation, kMbOk, nullptr,
+                   nullptr);
+    return opened ? 1 : 0;
+}
+
+int mwinCopyMove1(FileWindow* w, int move) {
+    if (!w) return 0;
+    NameList names = GetNamesFromClipboard();
+    if (names.empty()) return 0;
+    return mwinHooks.copyMove(w, names, nullptr, move ? 1 : 0);
+}
+
+int mwinProp1(FileWindow* w) {
+    if (!w) return 0;
+    NameList names = GetNamesFromClipboard();
+    if (names.empty()) return 0;
+    return mwinHooks.properties(w, names);
+}
+
+}  // namespace vantor
