@@ -1,9 +1,11 @@
 // Copy and remove engines against cp -a and rm -rf, side by side in one run
 // on the same file system:
 //   (a) 1 GiB in 8 files            (b) 20,000 small files in 200 directories
-// Each measurement is repeated with the order of the two tools alternating;
-// the median of each is taken, and the ratio printed is their time / ours
-// (above 1.0: we are faster), with the ratio of the best runs beside it.
+// Each measurement is repeated with the order of the two tools alternating
+// (copy, then remove that copy), an even number of times, so each tool runs
+// as often second as first; the median of each is taken, and the ratio
+// printed is their time / ours (above 1.0: we are faster), with the ratio
+// of the best runs beside it.
 // Between timed steps the written data is flushed with sync(), untimed, so
 // neither tool pays for the other's write-back.
 //
@@ -211,23 +213,29 @@ void runCase(const char* name, const std::string& scratch, void (*make)(const st
     // Warm the source into the page cache for both alike.
     runProgram({"sh", "-c", "cat \"$0\"/* \"$0\"/*/* >/dev/null 2>&1; true", src});
 
+    // One untimed round first, so the memory both tools' page cache comes
+    // from has been used once (on a virtual machine, first use of a page is
+    // far slower than reuse).
+    timeCp(src, a);
+    settle();
+    timeRm(a);
+    settle();
+
+    // Each copy is removed before the other tool copies, so both always
+    // write into memory just freed by a removal, never into fresh memory.
     std::vector<double> cpCopy, ourCopy, rmTime, ourRm;
     for (int i = 0; i < repeats; ++i) {
         bool cpFirst = i % 2 == 0;
         for (int turn = 0; turn < 2; ++turn) {
             if ((turn == 0) == cpFirst) {
                 cpCopy.push_back(timeCp(src, a));
+                settle();
+                rmTime.push_back(timeRm(a));
             } else {
                 ourCopy.push_back(timeOurCopy(src, b));
-            }
-            settle();
-        }
-        // Both copies exist now: remove them, in the same alternating order.
-        for (int turn = 0; turn < 2; ++turn) {
-            if ((turn == 0) == cpFirst)
-                rmTime.push_back(timeRm(a));
-            else
+                settle();
                 ourRm.push_back(timeOurRemove(b));
+            }
             settle();
         }
     }
@@ -266,8 +274,9 @@ int main(int argc, char** argv)
     std::string scratch = argv[1];
     std::string which = argc > 2 ? argv[2] : "all";
     int repeats = argc > 3 ? std::atoi(argv[3]) : 5;
-    if (repeats < 1)
-        repeats = 1;
+    repeats += repeats % 2;  // even: both tools go first equally often
+    if (repeats < 2)
+        repeats = 2;
     mkdir(scratch.c_str(), 0755);
     struct statvfs vfs;
     must(statvfs(scratch.c_str(), &vfs) == 0, scratch);

@@ -15,4 +15,4 @@ df -h "$scratch"
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTOR_GUI=OFF >/dev/null
 cmake --build "$build" --target bench_copy -j"$(nproc)" >/dev/null
 trap 'rm -rf "$scratch"' EXIT
-"$build/bench/bench_copy" "$scratch" "${1:-all}" "${2:-3}"
+"$build/bench/bench_copy" "$scratch" "${1:-all}" "${2:-4}"

@@ -13,7 +13,9 @@
 //  - an existing destination is replaced only by renaming a complete copy
 //    over it; a failed, full or stopped copy removes its own partial file
 //    and leaves any old destination as it was;
-//  - a moved source is removed only after its copy completed;
+//  - a moved source is removed only after its copy completed; a move
+//    renames a directory only when no filter and no per-entry question
+//    could have kept part of it, so they apply exactly as in a copy;
 //  - nothing is followed while descending: every walk goes by open
 //    directory descriptors and *at() calls, links are copied or removed as
 //    links.

@@ -16,6 +16,8 @@ namespace {
 char* Clipboard = nullptr;  // the names, each followed by its NUL
 size_t ClipLen = 0;         // bytes in Clipboard, NULs included
 size_t ClipCap = 0;         // bytes allocated for Clipboard
+size_t ClipNames = 0;       // names ended by a NUL (empty pieces not counted)
+size_t ClipPiece = 0;       // length of the piece after the last NUL
 
 }  // namespace
 
@@ -24,6 +26,8 @@ ClipHandle OpenClipboard() {
     Clipboard = nullptr;
     ClipLen = 0;
     ClipCap = 0;
+    ClipNames = 0;
+    ClipPiece = 0;
     return &Clipboard;
 }
 
@@ -45,6 +49,19 @@ int AddToClipboard(ClipHandle, const void* bytes, size_t count) {
         ClipCap = cap;
     }
     std::memcpy(Clipboard + ClipLen, bytes, count);
+    // keep the count of names as GetNamesFromClipboard would find them
+    const char* p = static_cast<const char*>(bytes);
+    const char* end = p + count;
+    while (p < end) {
+        const char* nul = static_cast<const char*>(std::memchr(p, '\0', static_cast<size_t>(end - p)));
+        if (!nul) {
+            ClipPiece += static_cast<size_t>(end - p);
+            break;
+        }
+        if (ClipPiece + static_cast<size_t>(nul - p) > 0) ++ClipNames;
+        ClipPiece = 0;
+        p = nul + 1;
+    }
     ClipLen += count;
     return 1;
 }
@@ -67,6 +84,19 @@ std::vector<std::string> GetNamesFromClipboard() {
         }
     }
     return names;
+}
+
+size_t ClipboardNameCount(std::string* first) {
+    const size_t n = ClipNames + (ClipPiece > 0 ? 1 : 0);
+    if (first) {
+        first->clear();
+        size_t i = 0;
+        while (i < ClipLen && Clipboard[i] == '\0') ++i;  // empty pieces name nothing
+        size_t j = i;
+        while (j < ClipLen && Clipboard[j] != '\0') ++j;
+        if (j > i) first->assign(Clipboard + i, j - i);
+    }
+    return n;
 }
 
 int GetDataFromClipboard(char** out) {

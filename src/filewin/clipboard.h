@@ -30,6 +30,11 @@ int CloseClipboard(ClipHandle h);
 // as it is, so every target of one drag reads the same names.
 std::vector<std::string> GetNamesFromClipboard();
 
+// How many names the store holds, and the first of them in *first (may be
+// null), without copying the others: asked at every pointer motion of a
+// drag, which may carry a million names. 0 when empty.
+size_t ClipboardNameCount(std::string* first);
+
 // For display only: the names joined by single blanks in a new heap string
 // (GMalloc; the caller frees it) stored in *out. Returns the number of
 // stored bytes (the string's length plus one when the last name ended with

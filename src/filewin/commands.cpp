@@ -11,8 +11,10 @@
 #include "dirmodel/direntry.h"
 #include "dirmodel/dirtree.h"
 #include "filewin/cursors.h"
+#include "filewin/dialogops.h"
 #include "filewin/filepane.h"
 #include "filewin/loading.h"
+#include "filewin/selection.h"
 #include "filewin/sortorder.h"
 #include "filewin/trace.h"
 #include "filewin/treepane.h"
@@ -85,10 +87,16 @@ static void sortOrder(Widget item, XtPointer p, int descending) {
     chooseItem(&w->orderItem, item);
     resort(w);
 }
+int mwinCurrentSort(FileWindow* w, Widget item) {
+    if (!w || !item) return 0;
+    chooseItem(&w->sortKeyItem, item);
+    return 1;
+}
+
 static void sortKey(Widget item, XtPointer p, int key) {
     FileWindow* w = winOf(p);
-    chooseItem(&w->sortKeyItem, item);
     mwinSort(w, key);
+    mwinCurrentSort(w, item);
     mwinRedraw(w, 1);
 }
 
@@ -133,6 +141,7 @@ static void exitHook() { mwinExit(); }
 int mwinQuit(FileWindow* w) {
     if (!w) return 0;
     if (winListCount(winList, kWinFile) <= 1) {
+        // OK leaves the program; Cancel, or closing the box, keeps it
         MessageBox(w->shell, "Exit",
                    "Closing the last window will exit the program, \nreally you want to close this window",
                    kMbQuestion, kMbOk | kMbCancel, exitHook, nullptr);
@@ -150,8 +159,15 @@ int mwinQuit(FileWindow* w) {
 
 void mwinQuitCB(Widget, XtPointer p, XtPointer) { mwinQuit(winOf(p)); }
 
+static void releaseOwned(char** s) {
+    free(*s);
+    *s = nullptr;
+}
+
 int mwinExit() {
-    // members from the first on; a refusing window stops the exit there
+    if (mwinHooks.saveSetup) mwinHooks.saveSetup();
+    // members from the first on; a refusing window stops the exit there,
+    // and the windows closed so far stay closed
     while (winList && winList->next) {
         if (!UdchDelete(winList->next, winListDest)) return 0;
     }
@@ -159,7 +175,12 @@ int mwinExit() {
         UdchDelete(winList, winListDest);
         winList = nullptr;
     }
+    topShell = nullptr;
     if (CommandFile) unlink(CommandFile);
+    if (mwinHooks.releaseAtExit) mwinHooks.releaseAtExit();
+    releaseOwned(&CommandFile);
+    releaseOwned(&EditCommand);
+    releaseOwned(&XtermCommand);
     histClear(histList);
     if (UserList) UdchEmptyAndDel(UserList, usrDest);
     if (GrpList) UdchEmptyAndDel(GrpList, grpDest);
@@ -170,16 +191,68 @@ int mwinExit() {
 
 void mwinExitCB(Widget, XtPointer, XtPointer) { mwinExit(); }
 
+int NotImplemented(Widget parent) {
+    MessageBox(parent, "vantor", "Program not yet implemented", kMbInformation, kMbOk, nullptr,
+               nullptr);
+    return 1;
+}
+
+// ---- commands that reach the dialogs and the other parts -----------------------
+
+// A part that may take a while to appear shows the busy pointer meanwhile.
+template <class Fn>
+static void busy(FileWindow* w, Fn fn) {
+    SetCursor(w->shell, curWatch);
+    fn();
+    if (winGetListFromObj(w)) SetCursor(w->shell, curNormal);
+}
+
+void mwinNewCB(Widget, XtPointer p, XtPointer) { mwinNew(winOf(p)); }
+void mwinMkdirCB(Widget, XtPointer p, XtPointer) { mwinMkDir(winOf(p)); }
+void mwinOpenCB(Widget, XtPointer p, XtPointer) { mwinOpen(winOf(p)); }
+void mwinFindCB(Widget, XtPointer p, XtPointer) { mwinFind(winOf(p)); }
+void mwinCommandCB(Widget, XtPointer p, XtPointer) {
+    FileWindow* w = winOf(p);
+    busy(w, [w] { mwinHooks.programStarter(w); });
+}
+void btnCopyCB(Widget, XtPointer p, XtPointer) { mwinCopyMove(winOf(p), 0); }
+void btnMoveCB(Widget, XtPointer p, XtPointer) { mwinCopyMove(winOf(p), 1); }
+void btnLinkCB(Widget, XtPointer p, XtPointer) { NotImplemented(winOf(p)->shell); }
+void mwinGrepCB(Widget, XtPointer p, XtPointer) { NotImplemented(winOf(p)->shell); }
+void btnMwinDelCB(Widget, XtPointer p, XtPointer) { mwinDel(winOf(p), kDelSelection); }
+void mwinSelectSomeCB(Widget, XtPointer p, XtPointer) { mwinSelectSome(winOf(p)); }
+void mwinCopySelectionCB(Widget, XtPointer p, XtPointer) { mwinOwnSelection(winOf(p)); }
+void mwinPropCB(Widget, XtPointer p, XtPointer) { mwinProp(winOf(p)); }
+void mwinFilterCB(Widget, XtPointer p, XtPointer) { mwinFilter(winOf(p)); }
+void mwinViewToolbarCB(Widget, XtPointer p, XtPointer) {
+    FileWindow* w = winOf(p);
+    busy(w, [w] { mwinHooks.toolbarToggle(w); });
+}
+void mwinAssociateCB(Widget, XtPointer p, XtPointer) { mwinHooks.associations(winOf(p)); }
+void mwinIconExtensionCB(Widget, XtPointer p, XtPointer) { mwinHooks.iconExtensions(winOf(p)); }
+void mwinToolbarCB(Widget, XtPointer p, XtPointer) {
+    FileWindow* w = winOf(p);
+    busy(w, [w] { mwinHooks.toolbarEditor(w); });
+}
+void mwinSaveOptionsCB(Widget, XtPointer, XtPointer) {
+    if (mwinHooks.saveSetup)
+        mwinHooks.saveSetup();
+    else
+        mwinPending("mwinSaveSetup", "the setup file");
+}
+void mwinHelpCB(Widget, XtPointer p, XtPointer) { mwinHooks.help(winOf(p), "MWIN_HELP"); }
+void AboutProduct(Widget, XtPointer p, XtPointer) { mwinHooks.about(winOf(p)); }
+
 // ---- tables ---------------------------------------------------------------
 
 static MnuItem itemFile[] = {
-    {nullptr, "New", 1, nullptr, nullptr},
-    {nullptr, "New Directory", 1, nullptr, nullptr},
+    {mwinNewCB, "New", 1, nullptr, nullptr},
+    {mwinMkdirCB, "New Directory", 1, nullptr, nullptr},
     {nullptr, "SEPARATOR", 0, nullptr, nullptr},
-    {nullptr, "Open", 1, nullptr, nullptr},
+    {mwinOpenCB, "Open", 1, nullptr, nullptr},
     {nullptr, "SEPARATOR", 0, nullptr, nullptr},
-    {nullptr, "Find", 1, nullptr, nullptr},
-    {nullptr, "Program Starter", 1, nullptr, nullptr},
+    {mwinFindCB, "Find", 1, nullptr, nullptr},
+    {mwinCommandCB, "Program Starter", 1, nullptr, nullptr},
     {nullptr, "SEPARATOR", 0, nullptr, nullptr},
     {mwinQuitCB, "Close", 1, nullptr, nullptr},
     {mwinExitCB, "Exit", 1, nullptr, nullptr},
@@ -187,17 +260,17 @@ static MnuItem itemFile[] = {
 };
 
 static MnuItem itemEdit[] = {
-    {nullptr, "Copy", 1, nullptr, nullptr},
-    {nullptr, "Move", 1, nullptr, nullptr},
-    {nullptr, "Link", 1, nullptr, nullptr},
-    {nullptr, "Delete", 1, nullptr, nullptr},
+    {btnCopyCB, "Copy", 1, nullptr, nullptr},
+    {btnMoveCB, "Move", 1, nullptr, nullptr},
+    {btnLinkCB, "Link", 1, nullptr, nullptr},
+    {btnMwinDelCB, "Delete", 1, nullptr, nullptr},
     {nullptr, "SEPARATOR", 0, nullptr, nullptr},
     {mwinSelectAllCB, "Select All", 1, nullptr, nullptr},
-    {nullptr, "Select Some", 1, nullptr, nullptr},
+    {mwinSelectSomeCB, "Select Some", 1, nullptr, nullptr},
     {mwinUnSelectAllCB, "Unselect All", 1, nullptr, nullptr},
-    {nullptr, "Copy Selected to clipboard", 1, nullptr, nullptr},
+    {mwinCopySelectionCB, "Copy Selected to clipboard", 1, nullptr, nullptr},
     {nullptr, "SEPARATOR", 0, nullptr, nullptr},
-    {nullptr, "Properities", 1, nullptr, nullptr},
+    {mwinPropCB, "Properities", 1, nullptr, nullptr},
     {nullptr, nullptr, 0, nullptr, nullptr},
 };
 
@@ -208,10 +281,10 @@ static MnuItem itemView[] = {
     {mwinViewSmlIconsCB, "Smale Icons", 1, nullptr, nullptr},
     {mwinViewDetailsCB, "Details", 1, nullptr, nullptr},
     {nullptr, "SEPARATOR", 0, nullptr, nullptr},
-    {nullptr, "Filter", 1, nullptr, nullptr},
+    {mwinFilterCB, "Filter", 1, nullptr, nullptr},
     {mwinRefreshCB, "Refresh", 1, nullptr, nullptr},
     {nullptr, "SEPARATOR", 0, nullptr, nullptr},
-    {nullptr, "Toolbar on/off", 1, nullptr, nullptr},
+    {mwinViewToolbarCB, "Toolbar on/off", 1, nullptr, nullptr},
     {nullptr, nullptr, 0, nullptr, nullptr},
 };
 
@@ -238,11 +311,11 @@ static MnuItem itemSort[] = {
 };
 
 static MnuItem itemMisc[] = {
-    {nullptr, "Association list", 1, nullptr, nullptr},
-    {nullptr, "Icon extensions to automaticaly display there Pixmaps", 1, nullptr, nullptr},
-    {nullptr, "Toolbar", 1, nullptr, nullptr},
+    {mwinAssociateCB, "Association list", 1, nullptr, nullptr},
+    {mwinIconExtensionCB, "Icon extensions to automaticaly display there Pixmaps", 1, nullptr, nullptr},
+    {mwinToolbarCB, "Toolbar", 1, nullptr, nullptr},
     {nullptr, "SEPARATOR", 0, nullptr, nullptr},
-    {nullptr, "Save Options", 1, nullptr, nullptr},
+    {mwinSaveOptionsCB, "Save Options", 1, nullptr, nullptr},
     {nullptr, nullptr, 0, nullptr, nullptr},
 };
 
@@ -259,9 +332,9 @@ MnuItem itemHist[] = {
 #undef VANTOR_HIST_ROW
 
 static MnuItem itemHelp[] = {
-    {nullptr, "Main window", 1, nullptr, nullptr},
+    {mwinHelpCB, "Main window", 1, nullptr, nullptr},
     {nullptr, "SEPARATOR", 0, nullptr, nullptr},
-    {nullptr, "About the Project", 1, nullptr, nullptr},
+    {AboutProduct, "About the Project", 1, nullptr, nullptr},
     {nullptr, nullptr, 0, nullptr, nullptr},
 };
 
@@ -279,17 +352,17 @@ MnuMenu menu[] = {
 
 const FileButtonRow fileButtons[kFileButtons] = {
     {"parent", 106, "MWIN_PARENT", btnParentCB},
-    {"new", 104, "MWIN_NEW", nullptr},
-    {"mkdir", 102, "MWIN_MKDIR", nullptr},
-    {"open", 105, "MWIN_OPEN", nullptr},
-    {"copy", 91, "MWIN_COPY", nullptr},
-    {"move", 103, "MWIN_MOVE", nullptr},
-    {"link", 101, "MWIN_LINK", nullptr},
-    {"properities", 108, "MWIN_PROP", nullptr},
-    {"delete", 92, "MWIN_DEL", nullptr},
-    {"find", 135, "MWIN_FIND", nullptr},
-    {"grep", 136, "MWIN_GREP", nullptr},
-    {"exec", 96, "MWIN_GREP", nullptr},
+    {"new", 104, "MWIN_NEW", mwinNewCB},
+    {"mkdir", 102, "MWIN_MKDIR", mwinMkdirCB},
+    {"open", 105, "MWIN_OPEN", mwinOpenCB},
+    {"copy", 91, "MWIN_COPY", btnCopyCB},
+    {"move", 103, "MWIN_MOVE", btnMoveCB},
+    {"link", 101, "MWIN_LINK", btnLinkCB},
+    {"properities", 108, "MWIN_PROP", mwinPropCB},
+    {"delete", 92, "MWIN_DEL", btnMwinDelCB},
+    {"find", 135, "MWIN_FIND", mwinFindCB},
+    {"grep", 136, "MWIN_GREP", mwinGrepCB},
+    {"exec", 96, "MWIN_GREP", mwinCommandCB},
     {"large", 100, "MWIN_LARGE", mwinViewLrgIconsCB},
     {"small", 111, "MWIN_SMALL", mwinViewSmlIconsCB},
     {"details", 93, "MWIN_DETAILS", mwinViewDetailsCB},

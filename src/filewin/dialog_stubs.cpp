@@ -10,13 +10,15 @@
 
 namespace vantor {
 
-namespace {
-
-void pending(const char* operation, const char* what) {
+void mwinPending(const char* operation, const char* what) {
     if (display) XBell(display, 0);
     std::fprintf(stderr, "%s: %s is not built yet\n", operation, what);
     std::fflush(stderr);
 }
+
+namespace {
+
+void pending(const char* operation, const char* what) { mwinPending(operation, what); }
 
 // The names and destination a dialog was asked for, for the line.
 std::string describe(const NameList& names, const char* destination) {
@@ -97,31 +99,33 @@ int aboutPending(FileWindow*) {
     return 0;
 }
 
+// In the order of FileWindowHooks; constant, so the hooks hold their
+// placeholders before any code runs.
+constexpr FileWindowHooks kPlaceholders{
+    copyMovePending,
+    removePending,
+    propertiesPending,
+    findPending,
+    makeDirPending,
+    filterPending,
+    selectSomePending,
+    execPending,
+    starterPending,
+    nullptr,  // starterField: no Program Starter, no field to drop into
+    associationsPending,
+    iconExtensionsPending,
+    toolbarEditorPending,
+    toolbarTogglePending,
+    helpPending,
+    aboutPending,
+    nullptr,  // saveSetup: nothing to save until the setup file exists
+    nullptr,  // releaseAtExit
+};
+
 }  // namespace
 
-FileWindowHooks mwinPlaceholderHooks() {
-    FileWindowHooks h{};
-    h.copyMove = copyMovePending;
-    h.remove = removePending;
-    h.properties = propertiesPending;
-    h.find = findPending;
-    h.makeDir = makeDirPending;
-    h.filter = filterPending;
-    h.selectSome = selectSomePending;
-    h.execCmd = execPending;
-    h.programStarter = starterPending;
-    h.starterField = nullptr;  // no Program Starter: no field to drop into
-    h.associations = associationsPending;
-    h.iconExtensions = iconExtensionsPending;
-    h.toolbarEditor = toolbarEditorPending;
-    h.toolbarToggle = toolbarTogglePending;
-    h.help = helpPending;
-    h.about = aboutPending;
-    h.saveSetup = nullptr;      // nothing to save until the setup file exists
-    h.releaseAtExit = nullptr;
-    return h;
-}
+FileWindowHooks mwinPlaceholderHooks() { return kPlaceholders; }
 
-FileWindowHooks mwinHooks = mwinPlaceholderHooks();
+FileWindowHooks mwinHooks = kPlaceholders;
 
 }  // namespace vantor

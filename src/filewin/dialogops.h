@@ -82,6 +82,9 @@ extern FileWindowHooks mwinHooks;
 // The hooks as the placeholders fill them (tests put them back with it).
 FileWindowHooks mwinPlaceholderHooks();
 
+// What a placeholder does: the bell and "operation: what is not built yet".
+void mwinPending(const char* operation, const char* what);
+
 // The selected entries' full paths in display order; with nothing
 // selected, the path of the tree's current line (what the dialogs get).
 NameList mwinSelectedNames(FileWindow* w);

@@ -169,6 +169,7 @@ int mwinDispIcon(FileWindow* w, int index) {
     if (!w || !w->filesWindow || index < 0 || index >= w->iconCount) return 0;
     FileIcon& ic = *w->icons[index];
     if (!fileVisible(*w, ic)) return 0;
+    trace::noteEntries(w);  // its marks may have changed
     DirEntry* e = DirEntryOf(ic.entry);
     const bool hl = e && (e->flags & (dirFlagSelected | dirFlagSoft | dirFlagCopy));
     const int slot = iconSlot(w, ic.entry);

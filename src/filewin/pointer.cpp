@@ -2,12 +2,17 @@
 
 #include <X11/Xutil.h>
 #include <Xm/DrawingA.h>
+#include <algorithm>
 #include <cstdlib>
 
 #include "app/globals.h"
+#include "app/registry.h"
 #include "dirmodel/direntry.h"
 #include "filewin/cursors.h"
+#include "filewin/dragdrop.h"
+#include "filewin/fileselect.h"
 #include "filewin/filepane.h"
+#include "filewin/trace.h"
 #include "filewin/treepane.h"
 
 namespace vantor {
@@ -16,13 +21,23 @@ int MotionType = 0;
 int CopiedToClippboard = 0;
 Time lastEventClickTime = 0;
 
-PaneOps filesPaneOps = {};
-PaneOps treePaneOps = {mwinSelectTree, mwinExecTree, nullptr,     mwinTreeKey,
-                       nullptr,        nullptr,      mwinTreePress, nullptr};
+PaneOps filesPaneOps = {mwinSelect, mwinExec,    mwinSelect, mwinKey,
+                        mwinCopy,   mwinCanCopy, mwinPress,  mwinRelease};
+PaneOps treePaneOps = {mwinSelectTree, mwinExecTree,    nullptr,       mwinTreeKey,
+                       mwinTreeCopy,   mwinTreeCanCopy, mwinTreePress, nullptr};
 
-// The rubber band, drawn in window coordinates.
-static void drawBand(FileWindow* w, Widget pane, Pixel colour, int dx, int dy) {
-    if (!XtIsRealized(pane)) return;
+static void paneOffsets(FileWindow* w, Widget pane, int* dx, int* dy) {
+    const bool tree = pane && pane == w->treeArea;
+    *dx = tree ? w->treeScrollX : w->scrollX;
+    *dy = tree ? w->treeScrollY : w->scrollY;
+}
+
+// The rubber band from the press to the pointer: content coordinates, drawn
+// at the pane's scroll offsets with the screen's default context.
+static void drawBand(FileWindow* w, Widget pane, Pixel colour) {
+    if (!pane || !XtIsRealized(pane) || !theGC) return;
+    int dx, dy;
+    paneOffsets(w, pane, &dx, &dy);
     int x = std::min(w->pressX, w->pointerX) + dx, y = std::min(w->pressY, w->pointerY) + dy;
     unsigned width = static_cast<unsigned>(std::abs(w->pressX - w->pointerX));
     unsigned height = static_cast<unsigned>(std::abs(w->pressY - w->pointerY));
@@ -30,37 +45,38 @@ static void drawBand(FileWindow* w, Widget pane, Pixel colour, int dx, int dy) {
     XDrawRectangle(display, XtWindow(pane), theGC, x, y, width, height);
 }
 
-static void paneOffsets(FileWindow* w, Widget pane, int* dx, int* dy) {
-    const bool tree = pane == w->treeArea;
-    *dx = tree ? w->treeScrollX : w->scrollX;
-    *dy = tree ? w->treeScrollY : w->scrollY;
-}
-
+// Button 1 released. A drop or a double click ends the gesture; any other
+// release counts as a click for the next double click.
 static void release(Widget pane, FileWindow* w, XEvent* ev, const PaneOps* t) {
     SetCursor(w->shell, curNormal);
+    trace::noteCursor(w, curNormal);
     w->pointerX = ev->xbutton.x;
     w->pointerY = ev->xbutton.y;
     CopiedToClippboard = 0;
-    if (!(MotionType & 2) && t->onBandSelect) {
-        int dx, dy;
-        paneOffsets(w, pane, &dx, &dy);
-        drawBand(w, pane, w->bandEraseColor, dx, dy);
-    }
-    const bool unmoved = std::abs(w->pressX - w->pointerX) <= 4 && std::abs(w->pressY - w->pointerY) <= 4;
+    if (!(MotionType & 2) && t->onBandSelect) drawBand(w, pane, w->bandEraseColor);
+    const bool unmoved =
+        std::abs(w->pressX - w->pointerX) <= 4 && std::abs(w->pressY - w->pointerY) <= 4;
+    // unsigned: a clock that wrapped round is no double click
     if (unmoved && static_cast<unsigned long>(ev->xbutton.time - lastEventClickTime) <=
                        static_cast<unsigned long>(MultiClickTimeout)) {
+        if (pane && pane == w->treeArea) {
+            // the tree's lines are rebuilt by its action: no mark may stay
+            mwinTreeSoftSelectIcon(w, w->treeSoftIndex, 0);
+            mwinTreeCopySelectIcon(w, w->treeCopyIndex, 0);
+        }
         if (t->onBandEnd) t->onBandEnd(w, ev);
         if (t->onDoubleClick) t->onDoubleClick(w, ev);
         lastEventClickTime = 0;
-        w->pressX = w->pressY = 0;
+        if (winGetListFromObj(w)) w->pressX = w->pressY = 0;
         return;
     }
     if (!unmoved) {
         if (MotionType & 1) {
             if (t->onBandEnd) t->onBandEnd(w, ev);
         } else if (MotionType & 2) {
-            // a drag ended: dropping is handled with the drag itself
-            SetCursor(w->shell, curNormal);
+            mwinRunWindowProg(1);
+            // the drop ran a dialog's nested loops: the window may be gone
+            if (winGetListFromObj(w)) SetCursor(w->shell, curNormal);
             MotionType = 0;
             return;
         }
@@ -68,6 +84,65 @@ static void release(Widget pane, FileWindow* w, XEvent* ev, const PaneOps* t) {
         t->onClick(w, ev);
     }
     lastEventClickTime = ev->xbutton.time;
+}
+
+// A button-motion event that another client sent (it has not come from the
+// pointer): only the cursor answers, for the pane's own drop test.
+static void foreignMotion(Widget pane, FileWindow* w, const PaneOps* t) {
+    Window win = 0;
+    int x = 0, y = 0;
+    if (!CursorWindowAndXY(&win, &x, &y)) return;
+    bool accepted = false;
+    if (t->onDropTest && pane && XtIsRealized(pane) && XtWindow(pane) == win) {
+        int dx, dy;
+        paneOffsets(w, pane, &dx, &dy);
+        accepted = t->onDropTest(w, x - dx, y - dy) != 0;
+    }
+    SetCursor(w->shell, accepted ? curCopy : curRefused);
+    trace::noteCursor(w, accepted ? curCopy : curRefused);
+}
+
+// Follows a band: takes every further button motion already queued and
+// uses the last position, so that a slow redraw does not lag behind.
+static void followBand(Widget pane, FileWindow* w, XEvent* ev, const PaneOps* t) {
+    drawBand(w, pane, w->bandEraseColor);
+    XEvent last = *ev;
+    XEvent next;
+    bool compressed = false;
+    while (display && XCheckMaskEvent(display, ButtonMotionMask, &next)) {
+        last = next;
+        compressed = true;
+    }
+    if (compressed) {
+        // queued events carry window coordinates
+        int dx, dy;
+        paneOffsets(w, pane, &dx, &dy);
+        last.xmotion.x -= dx;
+        last.xmotion.y -= dy;
+    }
+    w->pointerX = last.xmotion.x;
+    w->pointerY = last.xmotion.y;
+    t->onBandSelect(w, &last);
+    drawBand(w, pane, w->bandColor);
+}
+
+static void motion(Widget pane, FileWindow* w, XEvent* ev, const PaneOps* t) {
+    if (!(ev->xmotion.state & Button1Mask)) return;
+    if (ev->xmotion.send_event) {
+        foreignMotion(pane, w, t);
+        return;
+    }
+    if (MotionType & 2) {
+        if (!CopiedToClippboard) {
+            mwinFillClipboard(w, pane && pane == w->treeArea);
+            CopiedToClippboard = 1;
+        }
+        const int kind = dropAnswerCursor(mwinRunWindowProg(0));
+        SetCursor(w->shell, kind);
+        trace::noteCursor(w, kind);
+        return;
+    }
+    if (t->onBandSelect) followBand(pane, w, ev, t);
 }
 
 int mwinAction(Widget pane, FileWindow* w, XmDrawingAreaCallbackStruct* r, const PaneOps* t) {
@@ -86,17 +161,8 @@ int mwinAction(Widget pane, FileWindow* w, XmDrawingAreaCallbackStruct* r, const
         } else if (ev->type == ButtonRelease && ev->xbutton.button == Button1) {
             release(pane, w, ev, t);
         }
-    } else if (r->reason == reasonMotion && ev->type == MotionNotify &&
-               (ev->xmotion.state & Button1Mask)) {
-        if (!(MotionType & 2) && t->onBandSelect) {
-            int dx, dy;
-            paneOffsets(w, pane, &dx, &dy);
-            drawBand(w, pane, w->bandEraseColor, dx, dy);
-            w->pointerX = ev->xmotion.x;
-            w->pointerY = ev->xmotion.y;
-            t->onBandSelect(w, ev);
-            drawBand(w, pane, w->bandColor, dx, dy);
-        }
+    } else if (r->reason == reasonMotion && ev->type == MotionNotify) {
+        motion(pane, w, ev, t);
     }
     return 1;
 }

@@ -30,8 +30,9 @@ struct PaneOps {
     int (*onBandEnd)(FileWindow* w, XEvent* event);
 };
 
-// The operations of each pane; the file pane's table is filled as its
-// operations exist (a missing operation is simply not called).
+// The operations of each pane (a missing operation is simply not called):
+// the file pane's are fileselect.h's and dragdrop.h's, the tree pane's
+// treepane.h's and dragdrop.h's.
 extern PaneOps filesPaneOps;
 extern PaneOps treePaneOps;
 

@@ -9,6 +9,10 @@
 #include <unistd.h>
 
 #include "app/globals.h"
+#include <algorithm>
+#include <vector>
+
+#include "dirmodel/direntry.h"
 #include "dirmodel/dirtree.h"
 #include "filewin/filewin.h"
 
@@ -137,8 +141,55 @@ static void noteButtons(FileWindow* w) {
     setProperty(w, "_VANTOR_BUTTONS", s);
 }
 
+// Windows whose entries wait to be published, and the idle procedure.
+static std::vector<FileWindow*> entriesPending;
+static XtWorkProcId entriesProc = 0;
+
+static void publishEntries(FileWindow* w) {
+    std::string s;
+    fileForEachVisible(*w, w->icons.data(), w->iconCount, [&](int i) {
+        const FileIcon& ic = *w->icons[i];
+        const DirEntry* e = DirEntryOf(ic.entry);
+        if (!e || !e->name) return;
+        // the middle of the name's part inside the pane
+        const int left = std::max(ic.nameX + w->scrollX, 0);
+        const int right = std::min(ic.nameX + ic.nameW + w->scrollX, w->paneWidth - 1);
+        const int x = (left + right) / 2, y = ic.nameY + w->scrollY + ic.nameH / 2;
+        if (y < 0 || y >= w->paneHeight) return;
+        int sx, sy;
+        if (!inShell(w, w->filesArea, x, y, &sx, &sy)) return;
+        std::string marks;
+        if (e->flags & dirFlagSelected) marks += 's';
+        if (e->flags & dirFlagSoft) marks += 'o';
+        if (e->flags & dirFlagCopy) marks += 'c';
+        if (marks.empty()) marks = "-";
+        s += std::to_string(sx) + " " + std::to_string(sy) + " " + marks + " " + e->name + "\n";
+    });
+    setProperty(w, "_VANTOR_ENTRIES", s);
+}
+
+static Boolean entriesWork(XtPointer) {
+    std::vector<FileWindow*> todo;
+    todo.swap(entriesPending);
+    entriesProc = 0;
+    for (FileWindow* w : todo) publishEntries(w);
+    return True;
+}
+
+void noteEntries(FileWindow* w) {
+    if (!enabled() || !w) return;
+    if (std::find(entriesPending.begin(), entriesPending.end(), w) != entriesPending.end()) return;
+    entriesPending.push_back(w);
+    if (!entriesProc) entriesProc = XtAppAddWorkProc(app_context, entriesWork, nullptr);
+}
+
+void noteCursor(FileWindow* w, int kind) {
+    if (enabled()) setProperty(w, "_VANTOR_CURSOR", std::to_string(kind));
+}
+
 void notePaneDrawn(FileWindow* w) {
     if (!enabled() || !w) return;
+    noteEntries(w);
     noteState(w);
     noteButtons(w);
     maybeReport(w);
@@ -166,6 +217,8 @@ void noteTreeDrawn(FileWindow* w) {
 }
 
 void forget(FileWindow* w) {
+    entriesPending.erase(std::remove(entriesPending.begin(), entriesPending.end(), w),
+                         entriesPending.end());
     if (pendingWindow == w && pendingProc) {
         XtRemoveWorkProc(pendingProc);
         pendingProc = 0;

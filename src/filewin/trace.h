@@ -6,6 +6,10 @@
 //   _VANTOR_STATE   "view V layout L entries N path P"
 //   _VANTOR_BUTTONS "name x y" per line: the middle of each tool button
 //   _VANTOR_TREE    "x y path" per visible tree line: the middle of its name
+//   _VANTOR_ENTRIES "x y marks name" per visible entry of the file pane, in
+//                   display order: the middle of its name; marks "-" or
+//                   any of s (selected), o (drop target), c (pressed)
+//   _VANTOR_CURSOR  the cursor kind a drag over this window shows last
 // (positions in the shell window's coordinates, for clicking there)
 // and the first time a window is idle with both panes drawn it writes
 //   vantor: painted <entries> <path>
@@ -30,6 +34,10 @@ void noteState(FileWindow* w);
 // moment reports the paint.
 void notePaneDrawn(FileWindow* w);
 void noteTreeDrawn(FileWindow* w);
+// The file pane's entries or their marks changed: publish them when idle.
+void noteEntries(FileWindow* w);
+// A drag shows the cursor kind on the window.
+void noteCursor(FileWindow* w, int kind);
 // The window goes away: drop a pending report about it.
 void forget(FileWindow* w);
 

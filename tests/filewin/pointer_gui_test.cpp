@@ -1,0 +1,882 @@
+// The pointer dispatcher, the file pane's selection and keyboard, and
+// drag-and-drop between real file windows on the test display. Drags are
+// made with real input (XTEST), so they go through the pointer grab and the
+// window manager as a user's would; the cursor they show is read back from
+// the server (XFixes). The dialogs a drop opens are replaced by recorders.
+#include "support/guitest.h"
+
+#include <dlfcn.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <X11/Xatom.h>
+#include <X11/keysym.h>
+#ifdef VANTOR_HAVE_XFIXES
+#include <X11/extensions/Xfixes.h>
+#endif
+#include <Xm/Form.h>
+#include <Xm/TextF.h>
+#include <Xm/Xm.h>
+
+#include "app/globals.h"
+#include "app/registry.h"
+#include "dirmodel/direntry.h"
+#include "dirmodel/dirtree.h"
+#include "filewin/clipboard.h"
+#include "filewin/cursors.h"
+#include "filewin/dialogops.h"
+#include "filewin/dragdrop.h"
+#include "filewin/dropmodel.h"
+#include "filewin/fileselect.h"
+#include "filewin/filepane.h"
+#include "filewin/filewin.h"
+#include "filewin/loading.h"
+#include "filewin/pointer.h"
+#include "filewin/selection.h"
+
+namespace vantor {
+namespace {
+
+using guitest::pump;
+using guitest::pumpUntil;
+
+// ---- what the dialogs were asked ------------------------------------------------
+
+struct Request {
+    std::string kind;  // "copy", "remove", "properties", "exec"
+    NameList names;
+    std::string destination;  // "(kept)" when the field is left as it is
+    int mode;                 // move option, delete source or exec mode
+    FileWindow* window;
+};
+std::vector<Request> requests;
+
+int recordCopy(FileWindow* w, const NameList& n, const char* dest, int move) {
+    requests.push_back({"copy", n, dest ? dest : "(kept)", move, w});
+    return 1;
+}
+int recordRemove(FileWindow* w, const NameList& n, int source) {
+    requests.push_back({"remove", n, "", source, w});
+    return 1;
+}
+int recordProperties(FileWindow* w, const NameList& n) {
+    requests.push_back({"properties", n, "", 0, w});
+    return 1;
+}
+int recordExec(const char* dir, const char* arg, int mode) {
+    requests.push_back({"exec", {arg ? arg : ""}, dir ? dir : "", mode, nullptr});
+    return 1;
+}
+
+// ---- real input -------------------------------------------------------------------
+
+int (*fakeButton)(Display*, unsigned int, Bool, unsigned long) = nullptr;
+
+void button(bool down) {
+    if (!fakeButton) {
+        void* lib = dlopen("libXtst.so.6", RTLD_NOW | RTLD_LOCAL);
+        ASSERT_NE(lib, nullptr);
+        fakeButton = reinterpret_cast<decltype(fakeButton)>(dlsym(lib, "XTestFakeButtonEvent"));
+        ASSERT_NE(fakeButton, nullptr);
+    }
+    fakeButton(display, Button1, down ? True : False, 0);
+    XFlush(display);
+    pump();
+}
+
+void touch(const std::string& path, const char* text = "x") { std::ofstream(path) << text; }
+
+// ---- the cursor the server shows ----------------------------------------------------
+
+#ifdef VANTOR_HAVE_XFIXES
+unsigned long shownCursorSerial() {
+    XSync(display, False);
+    XFixesCursorImage* img = XFixesGetCursorImage(display);
+    if (!img) return 0;
+    unsigned long s = img->cursor_serial;
+    XFree(img);
+    return s;
+}
+#endif
+
+class Windows : public guitest::GuiTest {
+protected:
+    std::string root, oldCwd;
+    FileWindowHooks saved;
+
+    void SetUp() override {
+        char buf[1024];
+        oldCwd = getcwd(buf, sizeof buf) ? buf : "/";
+        char tmpl[] = "/tmp/vantorptrXXXXXX";
+        root = mkdtemp(tmpl) ? tmpl : "";
+        ASSERT_FALSE(root.empty());
+        // a: what is dragged from; b: where it goes
+        mkdir((root + "/a").c_str(), 0755);
+        mkdir((root + "/a/inner").c_str(), 0755);
+        touch(root + "/a/one");
+        touch(root + "/a/two words");
+        touch(root + "/a/zeta");
+        mkdir((root + "/b").c_str(), 0755);
+        mkdir((root + "/b/sub").c_str(), 0755);
+        touch(root + "/b/plain");
+        saved = mwinHooks;
+        mwinHooks.copyMove = recordCopy;
+        mwinHooks.remove = recordRemove;
+        mwinHooks.properties = recordProperties;
+        mwinHooks.execCmd = recordExec;
+        requests.clear();
+        OpenClipboard();
+        MotionType = 0;
+        lastEventClickTime = 0;
+        mwinRegisterKind();
+        if (!winList) winList = winListAdd(nullptr, "TOP");
+    }
+    void TearDown() override {
+        if (winList) {
+            UdchEmptyAndDel(winList, winListDest);
+            winList = nullptr;
+        }
+        pump();
+        mwinHooks = saved;
+        OpenClipboard();
+        if (chdir(oldCwd.c_str()) != 0) perror("chdir");
+        std::string cmd = "rm -rf '" + root + "'";
+        if (system(cmd.c_str()) != 0) perror("rm");
+        GuiTest::TearDown();
+    }
+
+    // A file window on `dir` with its top-left corner at (x, y) of the screen.
+    FileWindow* open(const std::string& dir, int x, int y) {
+        EXPECT_EQ(chdir(dir.c_str()), 0);
+        Udch* node = winListAdd(winList, "mainwin");
+        EXPECT_NE(node, nullptr);
+        if (!node) return nullptr;
+        FileWindow* w = static_cast<FileWindow*>(static_cast<WinRec*>(node->item)->object);
+        mwinView(w);
+        topShell = w->shell;
+        EXPECT_TRUE(guitest::waitViewable(w->shell));
+        placeAt(w->shell, x, y);
+        EXPECT_TRUE(pumpUntil([&] { return w->filesShown && w->treeShown; }));
+        return w;
+    }
+
+    // Asks the window manager to move the shell until it is there (a
+    // request that Xt thinks changes nothing is never sent, so ask the
+    // server directly, and again while the manager has not answered).
+    void placeAt(Widget shell, int x, int y) {
+        int tries = 0;
+        EXPECT_TRUE(pumpUntil([&] {
+            int rx = 0, ry = 0;
+            Window child;
+            XTranslateCoordinates(display, XtWindow(shell), rootWindow, 0, 0, &rx, &ry, &child);
+            if (std::abs(rx - x) < 40 && std::abs(ry - y) < 60) return true;
+            if (tries++ % 20 == 0) XMoveWindow(display, XtWindow(shell), x, y);
+            return false;
+        })) << "the window did not move to " << x << "," << y;
+    }
+
+    int indexOf(FileWindow* w, const std::string& name) {
+        for (int i = 0; i < w->iconCount; ++i)
+            if (name == DirEntryOf(w->icons[i]->entry)->name) return i;
+        ADD_FAILURE() << "no entry " << name;
+        return -1;
+    }
+    bool selected(FileWindow* w, const std::string& name) {
+        return DirEntryOf(w->icons[indexOf(w, name)]->entry)->flags & dirFlagSelected;
+    }
+    bool anyMark(FileWindow* w, uint32_t mark) {
+        for (int i = 0; i < w->iconCount; ++i)
+            if (DirEntryOf(w->icons[i]->entry)->flags & mark) return true;
+        return false;
+    }
+    // The middle of an entry's name, in the pane's window.
+    std::pair<int, int> entryPoint(FileWindow* w, const std::string& name) {
+        const FileIcon& ic = *w->icons[indexOf(w, name)];
+        return {ic.nameX + ic.nameW / 2 + w->scrollX, ic.nameY + ic.nameH / 2 + w->scrollY};
+    }
+    std::pair<int, int> backgroundPoint(FileWindow* w) {
+        return {w->paneWidth - 15, w->paneHeight - 15};
+    }
+    void moveTo(Widget wid, std::pair<int, int> p) { guitest::pointerTo(wid, p.first, p.second); }
+    void activate(FileWindow* w) {
+        Widget line = XtNameToWidget(w->mainWindow, "vantor");
+        ASSERT_NE(line, nullptr);
+        guitest::click(line);
+        pump();
+    }
+    void moveToMiddle(Widget wid) {
+        Dimension bw = 0, bh = 0;
+        XtVaGetValues(wid, XmNwidth, &bw, XmNheight, &bh, nullptr);
+        guitest::pointerTo(wid, bw / 2, bh / 2);
+    }
+};
+
+// ---- the dispatcher's state machine ------------------------------------------------
+
+struct Calls {
+    int click = 0, doubleClick = 0, band = 0, bandEnd = 0, press = 0, key = 0;
+    int pressResult = 1;
+} calls;
+int opClick(FileWindow*, XEvent*) { return ++calls.click; }
+int opDouble(FileWindow*, XEvent*) { return ++calls.doubleClick; }
+int opBand(FileWindow*, XEvent*) { return ++calls.band; }
+int opBandEnd(FileWindow*, XEvent*) { return ++calls.bandEnd; }
+int opPress(FileWindow*, XEvent*) {
+    ++calls.press;
+    return calls.pressResult;
+}
+int opKey(FileWindow*, KeySym, unsigned int) { return ++calls.key; }
+const PaneOps recorder = {opClick, opDouble, opBand, opKey, nullptr, nullptr, opPress, opBandEnd};
+
+class Dispatcher : public Windows {
+protected:
+    FileWindow* w = nullptr;
+    void SetUp() override {
+        Windows::SetUp();
+        w = open(root + "/a", 0, 0);
+        calls = Calls{};
+        MultiClickTimeout = 300;
+    }
+    void send(int type, int x, int y, Time t, unsigned int state = 0) {
+        XEvent ev{};
+        ev.type = type;
+        ev.xany.display = display;
+        ev.xany.window = w->filesWindow;
+        XmDrawingAreaCallbackStruct r{};
+        r.event = &ev;
+        r.window = w->filesWindow;
+        if (type == MotionNotify) {
+            ev.xmotion.x = x;
+            ev.xmotion.y = y;
+            ev.xmotion.time = t;
+            ev.xmotion.state = state | Button1Mask;
+            r.reason = reasonMotion;
+        } else {
+            ev.xbutton.x = x;
+            ev.xbutton.y = y;
+            ev.xbutton.time = t;
+            ev.xbutton.button = Button1;
+            ev.xbutton.state = state;
+            r.reason = XmCR_INPUT;
+        }
+        mwinAction(w->filesArea, w, &r, &recorder);
+    }
+    void clickAt(int x, int y, Time t, int dx = 0, int dy = 0) {
+        send(ButtonPress, x, y, t);
+        send(ButtonRelease, x + dx, y + dy, t + 20);
+    }
+};
+
+TEST_F(Dispatcher, ClicksDoubleClicksAndTheFourPixelRule) {
+    Time t = 100000;
+    clickAt(50, 50, t);
+    EXPECT_EQ(calls.click, 1);
+    // the second release 250 ms after the first: a double click
+    clickAt(50, 50, t + 250 - 20);
+    EXPECT_EQ(calls.doubleClick, 1);
+    EXPECT_EQ(calls.bandEnd, 1) << "the band's end runs before the double click";
+    EXPECT_EQ(calls.click, 1);
+    EXPECT_EQ(w->pressX, 0);
+    // a third quick click is a single click again
+    clickAt(50, 50, t + 400);
+    EXPECT_EQ(calls.click, 2);
+    EXPECT_EQ(calls.doubleClick, 1);
+    // 350 ms later: two clicks
+    clickAt(50, 50, t + 750);
+    EXPECT_EQ(calls.click, 3);
+    EXPECT_EQ(calls.doubleClick, 1);
+
+    // 4 pixels apart is a click, 5 a band's end
+    calls = Calls{};
+    t += 10000;
+    clickAt(50, 50, t, 4, 4);
+    EXPECT_EQ(calls.click, 1);
+    clickAt(50, 50, t + 5000, 5, 0);
+    EXPECT_EQ(calls.click, 1);
+    EXPECT_EQ(calls.bandEnd, 1);
+    // a band's end counts for the next double click
+    clickAt(60, 60, t + 5100);
+    EXPECT_EQ(calls.doubleClick, 1);
+}
+
+TEST_F(Dispatcher, BandsFollowTheMotionAndDragsDropWithoutCountingAsAClick) {
+    Time t = 200000;
+    send(ButtonPress, 10, 10, t);
+    EXPECT_EQ(MotionType, 1);
+    send(MotionNotify, 40, 40, t + 10);
+    send(MotionNotify, 60, 70, t + 20);
+    EXPECT_EQ(calls.band, 2);
+    EXPECT_EQ(w->pointerX, 60);
+    EXPECT_EQ(w->pointerY, 70);
+    send(ButtonRelease, 60, 70, t + 30);
+    EXPECT_EQ(calls.bandEnd, 1);
+    EXPECT_EQ(MotionType, 1) << "a band leaves the state as it is";
+
+    // a press on an entry: motion drags, the release drops
+    calls = Calls{};
+    calls.pressResult = 2;
+    const Time before = lastEventClickTime;
+    send(ButtonPress, 10, 10, t + 1000);
+    EXPECT_EQ(MotionType, 2);
+    send(MotionNotify, 80, 80, t + 1010);
+    EXPECT_EQ(calls.band, 0) << "no band while dragging";
+    EXPECT_EQ(CopiedToClippboard, 1);
+    send(ButtonRelease, 80, 80, t + 1020);
+    EXPECT_EQ(MotionType, 0);
+    EXPECT_EQ(CopiedToClippboard, 0);
+    EXPECT_EQ(calls.click + calls.bandEnd + calls.doubleClick, 0);
+    EXPECT_EQ(lastEventClickTime, before) << "a drop does not count for double clicks";
+
+    // other buttons and motion without button 1 do nothing
+    calls = Calls{};
+    XEvent ev{};
+    ev.type = ButtonPress;
+    ev.xbutton.button = Button3;
+    XmDrawingAreaCallbackStruct r{};
+    r.reason = XmCR_INPUT;
+    r.event = &ev;
+    mwinAction(w->filesArea, w, &r, &recorder);
+    EXPECT_EQ(calls.press, 0);
+    ev.type = MotionNotify;
+    ev.xmotion.state = 0;
+    r.reason = reasonMotion;
+    mwinAction(w->filesArea, w, &r, &recorder);
+    EXPECT_EQ(calls.band, 0);
+}
+
+// ---- the file pane's own operations -----------------------------------------------------
+
+class FilePane : public Dispatcher {
+protected:
+    // through the pane's own table, at content coordinates
+    void act(int type, std::pair<int, int> p, Time t, unsigned int state = 0) {
+        XEvent ev{};
+        ev.type = type;
+        ev.xany.display = display;
+        XmDrawingAreaCallbackStruct r{};
+        r.event = &ev;
+        r.window = w->filesWindow;
+        const int x = p.first, y = p.second;  // the dispatcher takes content coordinates
+        if (type == MotionNotify) {
+            ev.xmotion.x = x;
+            ev.xmotion.y = y;
+            ev.xmotion.time = t;
+            ev.xmotion.state = state | Button1Mask;
+            r.reason = reasonMotion;
+        } else {
+            ev.xbutton.x = x;
+            ev.xbutton.y = y;
+            ev.xbutton.time = t;
+            ev.xbutton.button = Button1;
+            ev.xbutton.state = state;
+            r.reason = XmCR_INPUT;
+        }
+        mwinAction(w->filesArea, w, &r, &filesPaneOps);
+    }
+    std::pair<int, int> at(const std::string& n) {
+        const FileIcon& ic = *w->icons[indexOf(w, n)];
+        return {ic.nameX + ic.nameW / 2, ic.nameY + ic.nameH / 2};
+    }
+    Time t = 500000;
+    void clickOn(std::pair<int, int> p, unsigned int state = 0) {
+        t += 1000;
+        act(ButtonPress, p, t, state);
+        act(ButtonRelease, p, t + 10, state);
+    }
+    std::string status() {
+        Widget label = XtNameToWidget(w->mainWindow, "vantor");
+        return label ? guitest::labelText(label) : "";
+    }
+};
+
+TEST_F(FilePane, ClickShiftClickAndTheBackground) {
+    clickOn(at("one"));
+    EXPECT_TRUE(selected(w, "one"));
+    EXPECT_EQ(w->selectedCount, 1);
+    EXPECT_FALSE(anyMark(w, dirFlagCopy)) << "the press mark goes with the click";
+    clickOn(at("zeta"), ShiftMask);
+    EXPECT_EQ(w->selectedCount, 2);
+    clickOn(at("one"), ShiftMask);
+    EXPECT_FALSE(selected(w, "one"));
+    EXPECT_EQ(w->selectedCount, 1);
+    // the background: with shift nothing changes, without everything goes
+    std::pair<int, int> empty = {w->paneWidth - 10, w->paneHeight - 10};
+    clickOn(empty, ShiftMask);
+    EXPECT_EQ(w->selectedCount, 1);
+    clickOn(empty);
+    EXPECT_EQ(w->selectedCount, 0);
+    EXPECT_NE(status().find("in 4 Files"), std::string::npos) << status();
+}
+
+TEST_F(FilePane, ABandSelectsWhatItMeetsAndShiftAddsToTheSelection) {
+    clickOn(at("zeta"));
+    // from above-left of "inner" to the middle of "one": the first row's
+    // first entries (directories first: inner, one, two words, zeta)
+    const FileIcon& inner = *w->icons[indexOf(w, "inner")];
+    std::pair<int, int> from = {inner.iconX - 3, inner.iconY - 3};
+    t += 1000;
+    act(ButtonPress, from, t);
+    act(MotionNotify, at("one"), t + 10);
+    EXPECT_TRUE(selected(w, "inner"));
+    EXPECT_TRUE(selected(w, "one"));
+    EXPECT_FALSE(selected(w, "zeta")) << "a band without shift replaces the selection";
+    guitest::screenshot("/tmp/vantor-band.png");
+    act(ButtonRelease, at("one"), t + 20);
+    EXPECT_EQ(w->selectedCount, 2);
+    // with shift the band adds
+    clickOn(at("zeta"));
+    t += 1000;
+    act(ButtonPress, from, t, ShiftMask);
+    act(MotionNotify, at("one"), t + 10, ShiftMask);
+    act(ButtonRelease, at("one"), t + 20, ShiftMask);
+    EXPECT_EQ(w->selectedCount, 3);
+    EXPECT_TRUE(selected(w, "zeta"));
+}
+
+TEST_F(FilePane, ABandBelowThePaneScrollsOneStepPerMotion) {
+    for (int i = 0; i < 300; ++i) touch(root + "/a/f" + std::to_string(1000 + i));
+    ASSERT_TRUE(mwinChangePathName(w, (root + "/a").c_str()));
+    pump();
+    ASSERT_GT(w->contentHeight, w->paneHeight);
+    t += 1000;
+    act(ButtonPress, {3, 3}, t);
+    int before = 0;
+    XtVaGetValues(w->filesVScroll, XmNvalue, &before, nullptr);
+    for (int i = 1; i <= 3; ++i)
+        act(MotionNotify, {60, w->paneHeight - w->scrollY + 30}, t + 10 * i);
+    int after = 0;
+    XtVaGetValues(w->filesVScroll, XmNvalue, &after, nullptr);
+    EXPECT_EQ(after, before + 3);
+    EXPECT_EQ(w->scrollY, -10 * after);
+    const std::pair<int, int> end = {60, w->paneHeight - w->scrollY + 30};
+    act(ButtonRelease, end, t + 100);
+    // exactly what the band from the press to the release meets
+    int met = 0;
+    for (int i = 0; i < w->iconCount; ++i)
+        if (filePointsTo(*w->icons[i], 3, 3, end.first, end.second)) ++met;
+    EXPECT_GT(met, 5);
+    EXPECT_EQ(w->selectedCount, met);
+}
+
+TEST_F(FilePane, ADoubleClickEntersADirectoryAndOpensFiles) {
+    // a plain file: its association (or the editor) by full path
+    clickOn(at("one"));
+    act(ButtonPress, at("one"), t + 100);
+    act(ButtonRelease, at("one"), t + 110);
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].kind, "exec");
+    EXPECT_EQ(requests[0].names[0], root + "/a/one");
+    EXPECT_EQ(requests[0].mode, kExecAssociation);
+    // a program runs in a terminal, quoted for the shell
+    touch(root + "/a/run it");
+    chmod((root + "/a/run it").c_str(), 0755);
+    ASSERT_TRUE(mwinChangePathName(w, (root + "/a").c_str()));
+    requests.clear();
+    clickOn(at("run it"));
+    act(ButtonPress, at("run it"), t + 100);
+    act(ButtonRelease, at("run it"), t + 110);
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].names[0], "'" + root + "/a/run it'");
+    EXPECT_EQ(requests[0].mode, kExecTerminal);
+    // a directory is entered
+    clickOn(at("inner"));
+    act(ButtonPress, at("inner"), t + 100);
+    act(ButtonRelease, at("inner"), t + 110);
+    EXPECT_EQ(std::string(w->path), root + "/a/inner");
+}
+
+TEST_F(FilePane, ReturnOpensTheSelectionInDisplayOrder) {
+    EXPECT_EQ(mwinKey(w, XK_Return, 0), 1);
+    EXPECT_TRUE(requests.empty()) << "nothing selected: nothing opened";
+    // directories first: "inner" comes before "one" and is entered; the
+    // entries after it are the new directory's, none of them selected
+    mwinSelectIcon(w, indexOf(w, "one"), 1);
+    mwinSelectIcon(w, indexOf(w, "inner"), 1);
+    w->selectedCount = 2;
+    mwinKey(w, XK_Return, 0);
+    EXPECT_EQ(std::string(w->path), root + "/a/inner");
+    EXPECT_TRUE(requests.empty()) << "only the directory";
+    // a file before the directory: the file opens, then the directory
+    touch(root + "/a/aaa");
+    w->dirsFirst = 0;
+    ASSERT_TRUE(mwinChangePathName(w, (root + "/a").c_str()));
+    ASSERT_LT(indexOf(w, "aaa"), indexOf(w, "inner"));
+    mwinSelectIcon(w, indexOf(w, "aaa"), 1);
+    mwinSelectIcon(w, indexOf(w, "inner"), 1);
+    w->selectedCount = 2;
+    mwinKey(w, XK_Return, 0);
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].names[0], root + "/a/aaa");
+    EXPECT_EQ(std::string(w->path), root + "/a/inner");
+}
+
+TEST_F(FilePane, KeysMoveTheSelectionAndTypeAheadFindsNames) {
+    // display order: inner, one, two words, zeta
+    EXPECT_EQ(mwinKey(w, XK_Home, 0), 1);
+    EXPECT_TRUE(selected(w, "inner"));
+    EXPECT_EQ(mwinKey(w, XK_End, 0), 1);
+    EXPECT_TRUE(selected(w, "zeta"));
+    EXPECT_FALSE(selected(w, "inner"));
+    EXPECT_EQ(w->selectedCount, 1);
+    EXPECT_EQ(mwinKey(w, XK_t, 0), 1);
+    EXPECT_TRUE(selected(w, "two words")) << "wraps round from the last entry";
+    EXPECT_EQ(mwinKey(w, XK_o, 0), 1);
+    EXPECT_TRUE(selected(w, "one"));
+    EXPECT_EQ(mwinKey(w, XK_o, ControlMask), 1);
+    EXPECT_TRUE(selected(w, "one")) << "Control+o is no type-ahead";
+    EXPECT_EQ(mwinKey(w, XK_q, 0), 1);
+    EXPECT_TRUE(selected(w, "one")) << "no name with q: the bell, the selection stays";
+    EXPECT_EQ(w->selectedCount, 1);
+    EXPECT_NE(status().find("in 4 Files"), std::string::npos) << status();
+}
+
+TEST_F(FilePane, PageKeysScrollByAPage) {
+    for (int i = 0; i < 400; ++i) touch(root + "/a/f" + std::to_string(1000 + i));
+    ASSERT_TRUE(mwinChangePathName(w, (root + "/a").c_str()));
+    pump();
+    int page = 0, value = 0;
+    XtVaGetValues(w->filesVScroll, XmNpageIncrement, &page, nullptr);
+    ASSERT_GT(page, 1);
+    mwinKey(w, XK_Next, 0);
+    XtVaGetValues(w->filesVScroll, XmNvalue, &value, nullptr);
+    EXPECT_EQ(value, page);
+    EXPECT_EQ(w->scrollY, -10 * page);
+    mwinKey(w, XK_Prior, 0);
+    XtVaGetValues(w->filesVScroll, XmNvalue, &value, nullptr);
+    EXPECT_EQ(value, 0);
+    EXPECT_EQ(w->selectedCount, 0) << "page keys leave the selection";
+}
+
+// ---- drag and drop between windows -------------------------------------------------------
+
+class Drag : public Windows {
+protected:
+    FileWindow* a = nullptr;
+    FileWindow* b = nullptr;
+    unsigned long cursorOf[10] = {};
+    void SetUp() override {
+        Windows::SetUp();
+        a = open(root + "/a", 0, 0);
+        b = open(root + "/b", 0, 520);
+        ASSERT_TRUE(a && b);
+#ifdef VANTOR_HAVE_XFIXES
+        // what each drag cursor looks like to the server
+        Win scratch = makeWindow("Scratch");
+        placeAt(scratch.shell, 900, 200);
+        for (int kind : {curCopy, curMove, curProp, curRefused, curDelete}) {
+            moveToMiddle(scratch.shell);
+            SetCursor(scratch.shell, kind);
+            cursorOf[kind] = shownCursorSerial();
+        }
+        SetCursor(scratch.shell, curNormal);
+        XtDestroyWidget(scratch.shell);
+        pump();
+#endif
+    }
+    // Presses on an entry of `from` and moves to `to` inside `target`.
+    void startDrag(FileWindow* from, const std::string& entry) {
+        // the window manager keeps the click that gives a window the focus:
+        // give it one on the message line, where it does nothing
+        activate(from);
+        moveTo(from->filesArea, entryPoint(from, entry));
+        button(true);
+        if (MotionType != 2) guitest::screenshot("/tmp/vantor-press-failed.png");
+        ASSERT_EQ(MotionType, 2) << "the press met the entry";
+    }
+    void expectCursor(int kind, const char* where) {
+#ifdef VANTOR_HAVE_XFIXES
+        EXPECT_EQ(shownCursorSerial(), cursorOf[kind]) << where;
+#else
+        (void)kind;
+        (void)where;
+#endif
+    }
+};
+
+TEST_F(Drag, AnUnselectedEntryToAnotherWindowsBackground) {
+    startDrag(a, "one");
+    moveTo(b->filesArea, backgroundPoint(b));
+    EXPECT_EQ(GetNamesFromClipboard(), NameList{root + "/a/one"});
+    EXPECT_FALSE(selected(a, "one")) << "dragging does not select";
+    expectCursor(curCopy, "over the other window's pane");
+    guitest::screenshot("/tmp/vantor-drag.png");
+    button(false);
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].kind, "copy");
+    EXPECT_EQ(requests[0].window, b);
+    EXPECT_EQ(requests[0].names, NameList{root + "/a/one"});
+    EXPECT_EQ(requests[0].destination, root + "/b/one");
+    EXPECT_EQ(requests[0].mode, kKeepMoveOption);
+    EXPECT_FALSE(anyMark(a, dirFlagCopy | dirFlagSoft));
+    EXPECT_FALSE(anyMark(b, dirFlagCopy | dirFlagSoft));
+    EXPECT_EQ(MotionType, 0);
+}
+
+TEST_F(Drag, ASelectionGoesOnlyIntoADirectoryAndANameWithBlanksStaysOne) {
+    mwinSelectIcon(a, indexOf(a, "one"), 1);
+    mwinSelectIcon(a, indexOf(a, "two words"), 1);
+    a->selectedCount = 2;
+    startDrag(a, "two words");
+    moveTo(b->filesArea, backgroundPoint(b));
+    EXPECT_EQ(GetNamesFromClipboard(), (NameList{root + "/a/one", root + "/a/two words"}));
+    expectCursor(curRefused, "two names over the background");
+    moveTo(b->filesArea, entryPoint(b, "plain"));
+    expectCursor(curRefused, "two names over a file");
+    moveTo(b->filesArea, entryPoint(b, "sub"));
+    expectCursor(curCopy, "over a directory");
+    EXPECT_TRUE(DirEntryOf(b->icons[indexOf(b, "sub")]->entry)->flags & dirFlagSoft)
+        << "the target is highlighted";
+    // over the dragged selection itself
+    moveTo(a->filesArea, entryPoint(a, "one"));
+    expectCursor(curRefused, "over a selected entry");
+    EXPECT_FALSE(DirEntryOf(b->icons[indexOf(b, "sub")]->entry)->flags & dirFlagSoft)
+        << "only the pane under the pointer keeps a target mark";
+    moveTo(b->filesArea, entryPoint(b, "sub"));
+    button(false);
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].names, (NameList{root + "/a/one", root + "/a/two words"}));
+    EXPECT_EQ(requests[0].destination, root + "/b/sub");
+    EXPECT_TRUE(selected(a, "one")) << "the selection stays";
+}
+
+TEST_F(Drag, ToolButtonsAnswerWithTheirCursorAndOpenTheirDialog) {
+    struct Case {
+        int button;
+        int cursor;
+        std::string kind;
+        int mode;
+    } cases[] = {
+        {kBtnDelete, curDelete, "remove", kDelClipboard},
+        {kBtnMove, curMove, "copy", 1},
+        {kBtnProp, curProp, "properties", 0},
+        {kBtnCopy, curCopy, "copy", 0},
+        {kBtnLink, curRefused, "", 0},
+    };
+    for (const Case& c : cases) {
+        requests.clear();
+        startDrag(a, "zeta");
+        moveToMiddle(b->buttons[c.button]);
+        expectCursor(c.cursor, XtName(b->buttons[c.button]));
+        button(false);
+        if (c.kind.empty()) {
+            EXPECT_TRUE(requests.empty()) << XtName(b->buttons[c.button]);
+            continue;
+        }
+        ASSERT_EQ(requests.size(), 1u) << XtName(b->buttons[c.button]);
+        EXPECT_EQ(requests[0].kind, c.kind);
+        EXPECT_EQ(requests[0].window, b);
+        EXPECT_EQ(requests[0].names, NameList{root + "/a/zeta"});
+        EXPECT_EQ(requests[0].mode, c.mode);
+        if (c.kind == "copy") {
+            EXPECT_EQ(requests[0].destination, "(kept)");
+        }
+    }
+}
+
+TEST_F(Drag, NothingTakesADropOverTheDesktop) {
+    startDrag(a, "one");
+    guitest::pointerTo(a->shell, 1200, 200);  // the bare root window
+    expectCursor(curRefused, "over the desktop");
+    EXPECT_EQ(mwinRunWindowProg(0), dropNone);
+    button(false);
+    EXPECT_TRUE(requests.empty());
+    EXPECT_EQ(MotionType, 0);
+}
+
+TEST_F(Drag, TreeLinesTakeDropsButNotTheLineTheDragStartedFrom) {
+    // b's tree shows its own directory as the current line
+    const TreeLine& line = b->treeLines[b->treeCurrent];
+    std::pair<int, int> p = {line.nameRect.x + line.nameRect.width / 2 + b->treeScrollX,
+                             line.nameRect.y + line.nameRect.height / 2 + b->treeScrollY};
+    startDrag(a, "one");
+    moveTo(b->treeArea, p);
+    expectCursor(curCopy, "over a tree line");
+    button(false);
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].destination, root + "/b/one");
+
+    // a drag from the tree: its own line refuses, another window's pane takes it
+    requests.clear();
+    const TreeLine& own = a->treeLines[a->treeCurrent];
+    std::pair<int, int> q = {own.nameRect.x + own.nameRect.width / 2 + a->treeScrollX,
+                             own.nameRect.y + own.nameRect.height / 2 + a->treeScrollY};
+    moveTo(a->treeArea, q);
+    button(true);
+    ASSERT_EQ(MotionType, 2);
+    moveTo(a->treeArea, {q.first + 1, q.second + 6});
+    moveTo(a->treeArea, q);
+    expectCursor(curRefused, "over the line the drag started on");
+    moveTo(b->filesArea, entryPoint(b, "sub"));
+    EXPECT_EQ(GetNamesFromClipboard(), NameList{root + "/a"});
+    button(false);
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].destination, root + "/b/sub/a");
+}
+
+// ---- the Program Starter's command field ----------------------------------------------
+
+Widget starterText = nullptr;
+int starterObject = 0;
+Widget starterFieldOf(void*) { return starterText; }
+void* makeStarter() { return &starterObject; }
+int destStarter(void*) { return 1; }
+const char* nameStarter(void*) { return "starter"; }
+Widget shellStarter(void*) { return nullptr; }
+
+TEST_F(Drag, NamesDroppedIntoTheCommandFieldAreQuotedForTheShell) {
+    Win starter = makeWindow("Program Starter");
+    placeAt(starter.shell, 800, 300);
+    starterText = XtVaCreateManagedWidget("text", xmTextFieldWidgetClass, starter.form,
+                                          XmNcolumns, 30, nullptr);
+    pump();
+    XmTextFieldSetString(starterText, const_cast<char*>("ls  -l"));
+    XmTextFieldSetInsertionPosition(starterText, 3);
+    winSetKindOps(kWinCmd, WinKindOps{makeStarter, destStarter, nameStarter, shellStarter});
+    ASSERT_NE(winListAddCmd(winList, "command"), nullptr);
+    mwinHooks.starterField = starterFieldOf;
+
+    mwinSelectIcon(a, indexOf(a, "one"), 1);
+    mwinSelectIcon(a, indexOf(a, "two words"), 1);
+    a->selectedCount = 2;
+    startDrag(a, "one");
+    moveToMiddle(starterText);
+    EXPECT_EQ(mwinRunWindowProg(0), dropText);
+    button(false);
+    char* text = XmTextFieldGetString(starterText);
+    EXPECT_EQ(std::string(text), "ls '" + root + "/a/one' '" + root + "/a/two words' -l");
+    XtFree(text);
+    EXPECT_TRUE(requests.empty());
+    starterText = nullptr;
+}
+
+// ---- the X selection ---------------------------------------------------------------------
+
+// Another client on its own connection, asking for the primary selection as
+// a terminal would; the program's events are dispatched while it waits.
+class Paster {
+public:
+    Paster() {
+        dpy = XOpenDisplay(nullptr);
+        if (dpy)
+            win = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), 0, 0, 1, 1, 0, 0, 0);
+    }
+    ~Paster() {
+        if (dpy) XCloseDisplay(dpy);
+    }
+    // The converted value and its type name; "(refused)" when the owner
+    // refused, "(timeout)" when nobody answered.
+    std::string ask(const char* target, std::string* type = nullptr, int* format = nullptr,
+                    std::vector<long>* longs = nullptr) {
+        Atom t = XInternAtom(dpy, target, False);
+        Atom prop = XInternAtom(dpy, "VANTOR_PASTE", False);
+        XConvertSelection(dpy, XA_PRIMARY, t, prop, win, CurrentTime);
+        XFlush(dpy);
+        XEvent ev;
+        bool got = pumpUntil([&] { return XCheckTypedWindowEvent(dpy, win, SelectionNotify, &ev); });
+        if (!got) return "(timeout)";
+        if (ev.xselection.property == None) return "(refused)";
+        Atom actual = None;
+        int fmt = 0;
+        unsigned long n = 0, after = 0;
+        unsigned char* data = nullptr;
+        XGetWindowProperty(dpy, win, prop, 0, 1 << 20, True, AnyPropertyType, &actual, &fmt, &n,
+                           &after, &data);
+        std::string value;
+        if (type) {
+            char* name = XGetAtomName(dpy, actual);
+            *type = name ? name : "";
+            XFree(name);
+        }
+        if (format) *format = fmt;
+        if (fmt == 8) {
+            value.assign(reinterpret_cast<char*>(data), n);
+        } else if (fmt == 32 && longs) {
+            const long* v = reinterpret_cast<const long*>(data);
+            longs->assign(v, v + n);
+        }
+        if (data) XFree(data);
+        return value;
+    }
+    std::string atomName(long a) {
+        char* name = XGetAtomName(dpy, static_cast<Atom>(a));
+        std::string s = name ? name : "";
+        XFree(name);
+        return s;
+    }
+    void takeOver() {
+        XSetSelectionOwner(dpy, XA_PRIMARY, win, CurrentTime);
+        XSync(dpy, False);
+    }
+    Display* dpy = nullptr;
+    Window win = 0;
+};
+
+TEST_F(Windows, CopySelectedToClipboardOffersTheFullPathsToOtherClients) {
+    FileWindow* w = open(root + "/a", 0, 0);
+    Paster other;
+    ASSERT_NE(other.dpy, nullptr);
+    mwinSelectIcon(w, indexOf(w, "one"), 1);
+    mwinSelectIcon(w, indexOf(w, "two words"), 1);
+    w->selectedCount = 2;
+    testing::internal::CaptureStderr();
+    ASSERT_NE(mwinOwnSelection(w), 0);
+    EXPECT_EQ(XGetSelectionOwner(display, XA_PRIMARY), XtWindow(w->shell));
+
+    const std::string text = root + "/a/one " + root + "/a/two words ";
+    std::string type;
+    int format = 0;
+    EXPECT_EQ(other.ask("STRING", &type, &format), text);
+    EXPECT_EQ(type, "STRING");
+    EXPECT_EQ(format, 8);
+    EXPECT_EQ(other.ask("TEXT", &type), text);
+    EXPECT_EQ(type, "STRING");
+    EXPECT_EQ(other.ask("COMPOUND_TEXT", &type), text);
+    EXPECT_EQ(type, "COMPOUND_TEXT");
+    EXPECT_EQ(other.ask("UTF8_STRING", &type), text);
+    EXPECT_EQ(type, "UTF8_STRING");
+    std::vector<long> longs;
+    other.ask("LENGTH", &type, &format, &longs);
+    EXPECT_EQ(type, "INTEGER");
+    ASSERT_EQ(longs.size(), 1u);
+    EXPECT_EQ(longs[0], static_cast<long>(text.size()));
+    other.ask("LIST_LENGTH", &type, &format, &longs);
+    ASSERT_EQ(longs.size(), 1u);
+    EXPECT_EQ(longs[0], 1);
+    other.ask("TARGETS", &type, &format, &longs);
+    EXPECT_EQ(type, "ATOM");
+    ASSERT_GE(longs.size(), 5u);
+    const char* first[] = {"STRING", "TEXT", "COMPOUND_TEXT", "LENGTH", "LIST_LENGTH"};
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(other.atomName(longs[i]), first[i]) << i;
+    // the standard conversions of the Xmu library answer the rest
+    EXPECT_NE(other.ask("TIMESTAMP"), "(refused)");
+    EXPECT_EQ(other.ask("VANTOR_NO_SUCH_TARGET"), "(refused)");
+    std::string trace = testing::internal::GetCapturedStderr();
+    EXPECT_NE(trace.find("mwinOwnSelection\nmwinOwnSelection: XtOwnSelection\nmwinOwnSelection: end\n"),
+              std::string::npos)
+        << trace;
+    EXPECT_NE(trace.find("mwinIwnSelection: XA_TARGETS\n"), std::string::npos);
+    EXPECT_NE(trace.find("mwinIwnSelection: Error !\n"), std::string::npos);
+
+    // another client takes the selection; the next Copy takes it back, with
+    // the text of now: nothing selected gives the tree's current directory
+    other.takeOver();
+    pump();
+    EXPECT_NE(XGetSelectionOwner(display, XA_PRIMARY), XtWindow(w->shell));
+    mwinSelectIcon(w, indexOf(w, "one"), 0);
+    mwinSelectIcon(w, indexOf(w, "two words"), 0);
+    w->selectedCount = 0;
+    testing::internal::CaptureStderr();
+    ASSERT_NE(mwinOwnSelection(w), 0);
+    EXPECT_EQ(other.ask("STRING"), root + "/a");
+    testing::internal::GetCapturedStderr();
+}
+
+// ---- commands ---------------------------------------------------------------------------
+
+}  // namespace
+}  // namespace vantor
