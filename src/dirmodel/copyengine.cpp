@@ -286,6 +286,8 @@ private:
     bool renameAllowed(const struct stat& st) const;
     bool descend(Place& s, Place& d, DirTarget& dir, bool& allGone);
     Policy existing(Place& s, const struct stat& from, Place& d, struct stat& dst);
+    bool mayReplace(int err, Place& s, const struct stat& from, Place& d, struct stat& dst,
+                    Outcome& stop);
     Outcome copyDir(const struct stat& st, Place& d, DirTarget* dir);
     Outcome copyRegular(Place& s, bool follow, Place& d);
     Outcome copyLink(Place& s, const struct stat& st, Place& d);
@@ -620,6 +622,29 @@ CopyRun::Policy CopyRun::existing(Place& s, const struct stat& from, Place& d, s
     return Policy::Fail;
 }
 
+// After creating the destination failed with `err`: true when it failed only
+// because the name exists and that may be replaced (its status is then in
+// `dst`); otherwise `stop` is how the entry ends.
+bool CopyRun::mayReplace(int err, Place& s, const struct stat& from, Place& d, struct stat& dst,
+                         Outcome& stop)
+{
+    stop = Outcome::Failed;
+    if (err != EEXIST) {
+        fail(err);
+        return false;
+    }
+    switch (existing(s, from, d, dst)) {
+    case Policy::Proceed:
+        return true;
+    case Policy::Skip:
+        stop = Outcome::Skipped;
+        return false;
+    case Policy::Fail:
+        break;
+    }
+    return false;
+}
+
 // CopyFile's work for one entry; a moved non-directory is removed here once
 // its copy is complete. For a directory, `dir` receives the open target.
 Outcome CopyRun::copyStep(Place& s, struct stat& st, bool haveStat, Place& d, DirTarget* dir)
@@ -844,19 +869,10 @@ Outcome CopyRun::copyRegular(Place& s, bool follow, Place& d)
     std::string tmp;
     Fd out(sysOpenAt(d.dirFd, d.base, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
     if (!out.ok()) {
-        if (errno != EEXIST) {
-            fail(errno);
-            return Outcome::Failed;
-        }
         struct stat dst;
-        switch (existing(s, st, d, dst)) {
-        case Policy::Skip:
-            return Outcome::Skipped;
-        case Policy::Fail:
-            return Outcome::Failed;
-        case Policy::Proceed:
-            break;
-        }
+        Outcome stop;
+        if (!mayReplace(errno, s, st, d, dst, stop))
+            return stop;
         if (!sameRights && S_ISREG(dst.st_mode)) {
             // A replaced file keeps its permissions and, unless asked
             // otherwise, its owner, as if it had been rewritten in place.
@@ -922,19 +938,10 @@ Outcome CopyRun::copyLink(Place& s, const struct stat& st, Place& d)
         return Outcome::Failed;
     }
     if (sysSymlinkAt(target.c_str(), d.dirFd, d.base) != 0) {
-        if (errno != EEXIST) {
-            fail(errno);
-            return Outcome::Failed;
-        }
         struct stat dst;
-        switch (existing(s, st, d, dst)) {
-        case Policy::Skip:
-            return Outcome::Skipped;
-        case Policy::Fail:
-            return Outcome::Failed;
-        case Policy::Proceed:
-            break;
-        }
+        Outcome stop;
+        if (!mayReplace(errno, s, st, d, dst, stop))
+            return stop;
         std::string tmp;
         if (createTemp(tmp, [&](const char* name) {
                 return sysSymlinkAt(target.c_str(), d.dirFd, name);

@@ -48,15 +48,6 @@ void fillStatus(DirStatus* out, const struct stat* st)
     out->st_nlink = static_cast<uint32_t>(st->st_nlink);
 }
 
-void linkAfter(Udch* after, Udch* node)
-{
-    node->prev = after;
-    node->next = after->next;
-    if (after->next)
-        after->next->prev = node;
-    after->next = node;
-}
-
 // Copies `text` into a result buffer of `size` bytes, cutting it if needed.
 const char* storeText(char* buf, size_t size, const char* text)
 {
@@ -117,7 +108,7 @@ Udch* dirAdd(Udch* list, const char* name)
     }
     Udch* node = UdchMake(key, dirMake);
     if (node)
-        linkAfter(at, node);
+        UdchLinkRun(at, &node, 1);
     return node;
 }
 
@@ -193,7 +184,7 @@ int linkBatch(Udch* list, const DirNameBatch& batch, const std::string& prefix)
             continue;
         }
         Udch* node = makeReadEntry(name, batch.length(i), prefix);
-        linkAfter(at, node);
+        UdchLinkRun(at, &node, 1);
         at = node;
         ++count;
     }
@@ -311,26 +302,33 @@ dev_t dirRDevice(Udch* node) { return dirStat(node)->st_rdev; }
 int64_t dirSize(Udch* node) { return dirStat(node)->st_size; }
 mode_t dirRights(Udch* node) { return dirStat(node)->st_mode; }
 
+namespace {
+
+// A name from the user or group table, or the number in angle brackets when
+// the table has none. Each caller keeps its own buffer, so a user and a
+// group name can be held at the same time.
+const char* nameOrNumber(const char* name, unsigned long id, char* buf, size_t size)
+{
+    if (name)
+        return name;
+    std::snprintf(buf, size, "<%lu>", id);
+    return buf;
+}
+
+}  // namespace
+
 const char* dirUserName(Udch* node)
 {
     static char buf[32];
     uid_t id = dirUserId(node);
-    const char* name = usrNameById(UserList, id);
-    if (name)
-        return name;
-    std::snprintf(buf, sizeof buf, "<%lu>", static_cast<unsigned long>(id));
-    return buf;
+    return nameOrNumber(usrNameById(UserList, id), id, buf, sizeof buf);
 }
 
 const char* dirGrpName(Udch* node)
 {
     static char buf[32];
     gid_t id = dirGrpId(node);
-    const char* name = grpNameById(GrpList, id);
-    if (name)
-        return name;
-    std::snprintf(buf, sizeof buf, "<%lu>", static_cast<unsigned long>(id));
-    return buf;
+    return nameOrNumber(grpNameById(GrpList, id), id, buf, sizeof buf);
 }
 
 // A successful status read always has file-type bits; a failed one is all

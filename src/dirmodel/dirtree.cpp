@@ -50,15 +50,6 @@ int dirTreeComp(const void* item, const void* key)
 
 namespace {
 
-void linkAfter(Udch* after, Udch* node)
-{
-    node->prev = after;
-    node->next = after->next;
-    if (after->next)
-        after->next->prev = node;
-    after->next = node;
-}
-
 // The last node before the place of `name` in the ordered list.
 Udch* placeOf(Udch* from, const char* name)
 {
@@ -78,7 +69,7 @@ Udch* makeMember(Udch* list, Udch* at, const char* name)
     if (!node)
         return nullptr;
     DirTreeNodeOf(node)->level = DirTreeNodeOf(list)->level;
-    linkAfter(at, node);
+    UdchLinkRun(at, &node, 1);
     return node;
 }
 

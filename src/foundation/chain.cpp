@@ -23,15 +23,6 @@ void unlinkNode(Udch* node)
         node->next->prev = node->prev;
 }
 
-void linkAfter(Udch* after, Udch* node)
-{
-    node->prev = after;
-    node->next = after->next;
-    if (after->next)
-        after->next->prev = node;
-    after->next = node;
-}
-
 [[noreturn]] void outOfMemory(const char* who, size_t size)
 {
     std::perror(who);
@@ -79,7 +70,7 @@ int UdchAppend(Udch* head, Udch* node, const void* key, UdchCompFn comp)
     // Without a comparator there is no order to keep: append at the end.
     while (cur->next && (!comp || comp(cur->next->item, key) < 0))
         cur = cur->next;
-    linkAfter(cur, node);
+    UdchLinkRun(cur, &node, 1);
     return 1;
 }
 

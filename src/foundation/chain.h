@@ -33,7 +33,8 @@ int UdchEmptyAndDel(Udch* head, UdchDestFn dest);
 int UdchChange(Udch* head, Udch* node, const void* key, UdchCopyFn copy, UdchCompFn comp);
 
 // Links an already ordered run of nodes after `after` in one pass; used by
-// readers that sort a whole batch once instead of inserting one by one.
+// readers that sort a whole batch once instead of inserting one by one, and
+// with a run of one by every ordered insertion that has found its place.
 void UdchLinkRun(Udch* after, Udch* const* nodes, size_t count);
 
 // Zero-filled blocks (one byte for size 0); exhaustion ends the process.

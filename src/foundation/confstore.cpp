@@ -218,6 +218,44 @@ void insertAtCursor(ConfStore* s, const std::string& text)
     s->cursor = static_cast<long>(pos + text.size());
 }
 
+// What appending and setting a line share before they look for a place: the
+// number of fields to write (0: none, and the call does nothing), the
+// separator kept for later calls, and the cursor just past the section's
+// header.
+int startLine(ConfStore* s, char sep, const char* section, int count, const char* const* fields)
+{
+    if (!s || !section)
+        return 0;
+    int n = fieldCount(count, fields);
+    if (n == 0)
+        return 0;
+    s->separator = sep;
+    s->modified = true;
+    enterSection(s, section);
+    return n;
+}
+
+// The line of `n` fields, each escaped, with its newline. Field 0 is escaped
+// like the others: an unescaped '#' would cut the line and a trailing
+// backslash would swallow the next one. With `padComment`, a separator that
+// is the comment character stands between a tab and a blank.
+std::string joinFields(const ConfStore& s, char sep, int n, const char* const* fields,
+                       bool padComment)
+{
+    const bool pad = padComment && isComment(s, sep);
+    std::string line = formatValue(s, fields[0]);
+    for (int i = 1; i < n; ++i) {
+        if (pad)
+            line += '\t';
+        line += sep;
+        if (pad)
+            line += ' ';
+        line += formatValue(s, fields[i]);
+    }
+    line += '\n';
+    return line;
+}
+
 // ---------------------------------------------------------------------------
 // Files
 
@@ -546,36 +584,18 @@ int confDelToEnd(ConfStore* store, long pos)
 
 int confAppend(ConfStore* store, char sep, const char* section, int count, const char* const* fields)
 {
-    if (!store || !section)
-        return 0;
-    int n = fieldCount(count, fields);
+    int n = startLine(store, sep, section, count, fields);
     if (n == 0)
         return 0;
-    store->separator = sep;
-    store->modified = true;
-    enterSection(store, section);
-    // Field 0 is escaped like the others: an unescaped '#' would cut the
-    // line and a trailing backslash would swallow the next one.
-    std::string line = formatValue(*store, fields[0]);
-    for (int i = 1; i < n; ++i) {
-        line += sep;
-        line += formatValue(*store, fields[i]);
-    }
-    line += '\n';
-    insertAtCursor(store, line);
+    insertAtCursor(store, joinFields(*store, sep, n, fields, /*padComment=*/false));
     return 1;
 }
 
 int confWrite(ConfStore* store, char sep, const char* section, int count, const char* const* fields)
 {
-    if (!store || !section)
-        return 0;
-    int n = fieldCount(count, fields);
+    int n = startLine(store, sep, section, count, fields);
     if (n == 0)
         return 0;
-    store->separator = sep;
-    store->modified = true;
-    enterSection(store, section);
 
     std::string line, field;
     size_t pos = static_cast<size_t>(store->cursor);
@@ -591,18 +611,7 @@ int confWrite(ConfStore* store, char sep, const char* section, int count, const 
     }
     store->cursor = static_cast<long>(pos);
 
-    const bool commentSep = isComment(*store, sep);
-    std::string text = formatValue(*store, fields[0]);
-    for (int i = 1; i < n; ++i) {
-        if (commentSep)
-            text += '\t';
-        text += sep;
-        if (commentSep)
-            text += ' ';
-        text += formatValue(*store, fields[i]);
-    }
-    text += '\n';
-    insertAtCursor(store, text);
+    insertAtCursor(store, joinFields(*store, sep, n, fields, /*padComment=*/true));
     return 1;
 }
 

@@ -112,6 +112,41 @@ NameCache<gid_t> grpCache;
 long uidOf(const UserRec* rec) { return static_cast<long>(rec->uid); }
 long gidOf(const GrpRec* rec) { return static_cast<long>(rec->gid); }
 
+// The owner callbacks both tables share; every change of a record moves the
+// table's generation on, which drops its id-to-name cache.
+template <typename Rec>
+void* makeRec(const void* name, unsigned long& generation)
+{
+    ++generation;
+    Rec* rec = new (GCalloc(sizeof(Rec))) Rec;
+    rec->name = StrReplace(nullptr, name ? static_cast<const char*>(name) : "unknown");
+    return rec;
+}
+
+// Equality only (-1 for any other name): a name seen again lands before its
+// first record instead of in name order.
+template <typename Rec>
+int compRec(const void* item, const void* key)
+{
+    const Rec* rec = static_cast<const Rec*>(item);
+    if (!rec || !rec->name || !key)
+        return -1;
+    return std::strcmp(rec->name, static_cast<const char*>(key)) == 0 ? 0 : -1;
+}
+
+template <typename Rec>
+int destRec(void* item, unsigned long& generation)
+{
+    if (!item)
+        return 1;
+    ++generation;
+    Rec* rec = static_cast<Rec*>(item);
+    std::free(rec->name);
+    rec->~Rec();
+    std::free(rec);
+    return 1;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -119,18 +154,12 @@ long gidOf(const GrpRec* rec) { return static_cast<long>(rec->gid); }
 
 void* usrMake(const void* name)
 {
-    ++usrGeneration;
-    UserRec* rec = new (GCalloc(sizeof(UserRec))) UserRec;
-    rec->name = StrReplace(nullptr, name ? static_cast<const char*>(name) : "unknown");
-    return rec;
+    return makeRec<UserRec>(name, usrGeneration);
 }
 
 int usrComp(const void* item, const void* key)
 {
-    const UserRec* rec = static_cast<const UserRec*>(item);
-    if (!rec || !rec->name || !key)
-        return -1;
-    return std::strcmp(rec->name, static_cast<const char*>(key)) == 0 ? 0 : -1;
+    return compRec<UserRec>(item, key);
 }
 
 int usrCopy(Udch* node, const void* pwent)
@@ -148,14 +177,7 @@ int usrCopy(Udch* node, const void* pwent)
 
 int usrDest(void* item)
 {
-    if (!item)
-        return 1;
-    ++usrGeneration;
-    UserRec* rec = static_cast<UserRec*>(item);
-    std::free(rec->name);
-    rec->~UserRec();
-    std::free(rec);
-    return 1;
+    return destRec<UserRec>(item, usrGeneration);
 }
 
 Udch* usrAdd(Udch* head, const char* name)
@@ -197,18 +219,12 @@ long usrIdByName(Udch* head, const char* name)
 
 void* grpMake(const void* name)
 {
-    ++grpGeneration;
-    GrpRec* rec = new (GCalloc(sizeof(GrpRec))) GrpRec;
-    rec->name = StrReplace(nullptr, name ? static_cast<const char*>(name) : "unknown");
-    return rec;
+    return makeRec<GrpRec>(name, grpGeneration);
 }
 
 int grpComp(const void* item, const void* key)
 {
-    const GrpRec* rec = static_cast<const GrpRec*>(item);
-    if (!rec || !rec->name || !key)
-        return -1;
-    return std::strcmp(rec->name, static_cast<const char*>(key)) == 0 ? 0 : -1;
+    return compRec<GrpRec>(item, key);
 }
 
 int grpCopy(Udch* node, const void* grent)
@@ -226,14 +242,7 @@ int grpCopy(Udch* node, const void* grent)
 
 int grpDest(void* item)
 {
-    if (!item)
-        return 1;
-    ++grpGeneration;
-    GrpRec* rec = static_cast<GrpRec*>(item);
-    std::free(rec->name);
-    rec->~GrpRec();
-    std::free(rec);
-    return 1;
+    return destRec<GrpRec>(item, grpGeneration);
 }
 
 Udch* grpAdd(Udch* head, const char* name)

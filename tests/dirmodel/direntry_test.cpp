@@ -236,15 +236,15 @@ TEST(ReadDirNames, UnreadableDirectoryYieldsEmptyListing)
     s.dir("closed/subdir");
     s.file("closed/inside");
     chmod(closed.c_str(), 0000);
-    int code = testutil::runAsNobody([&] {
+    auto child = testutil::runAsNobody([&] {
         EntryList plain, dirs;
         int a = dirReadDir(plain.head, closed.c_str(), "*", 0);
         int b = dirReadDir(dirs.head, closed.c_str(), "*", dirReadDirsOnly);
         return a == 0 && b == 2 ? 0 : 1;
     });
-    if (code < 0)
-        GTEST_SKIP() << "cannot run as an unprivileged user here";
-    EXPECT_EQ(code, 0);
+    if (child.dropFailed)
+        GTEST_SKIP() << child.why;
+    EXPECT_EQ(child.code, 0) << child.why;
 }
 
 // ---- status --------------------------------------------------------------------

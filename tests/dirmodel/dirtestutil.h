@@ -1,20 +1,20 @@
 // Small helpers for the directory model tests: a private scratch directory
-// that removes itself, and running a piece of code as an unprivileged user.
+// that removes itself, entry lists, and (from asuser.h) running a piece of
+// code as an unprivileged user.
 #pragma once
 #include <fcntl.h>
 #include <ftw.h>
 #include <sys/stat.h>
 #include <sys/types.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <functional>
 #include <string>
 #include <vector>
 
+#include "asuser.h"
 #include "dirmodel/direntry.h"
 
 namespace vantor {
@@ -96,27 +96,6 @@ struct EntryList {
     EntryList& operator=(const EntryList&) = delete;
     ~EntryList() { dirDelete(head); }
 };
-
-// Runs `body` in a child process as user and group "nobody" (65534) and
-// returns its exit status, or -1 when the child could not drop its rights.
-// Root ignores permission bits, so tests about unreadable directories need
-// an ordinary user to see what one would see.
-inline int runAsNobody(const std::function<int()>& body)
-{
-    pid_t pid = fork();
-    if (pid < 0)
-        return -1;
-    if (pid == 0) {
-        if (getuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
-            _exit(255);
-        _exit(body() & 0xff);
-    }
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
-        return -1;
-    int code = WEXITSTATUS(status);
-    return code == 255 ? -1 : code;
-}
 
 }  // namespace testutil
 }  // namespace vantor

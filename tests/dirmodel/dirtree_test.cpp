@@ -236,7 +236,7 @@ TEST_F(TreeFs, UnreadableDirectoryAddsNothing)
 {
     std::string closed = s.path("w/a");
     chmod(closed.c_str(), 0000);
-    int code = testutil::runAsNobody([&] {
+    auto child = testutil::runAsNobody([&] {
         Tree tree;
         Udch* list = dirTreeAddSubTree(dirTreeAdd(tree.top, "a"));
         DirTreeNodeOf(tree.top->next)->path = StrReplace(DirTreeNodeOf(tree.top->next)->path, closed.c_str());
@@ -245,9 +245,9 @@ TEST_F(TreeFs, UnreadableDirectoryAddsNothing)
         bool known = DirTreeNodeOf(tree.top->next)->flags & treeSubKnown;
         return read == 2 && has == 0 && known && list->next == nullptr ? 0 : 1;
     });
-    if (code < 0)
-        GTEST_SKIP() << "cannot run as an unprivileged user here";
-    EXPECT_EQ(code, 0);
+    if (child.dropFailed)
+        GTEST_SKIP() << child.why;
+    EXPECT_EQ(child.code, 0) << child.why;
 }
 
 TEST(TreeModel, AddRefusesDuplicatesSilentlyAndTakesTheHeadsLevel)

@@ -268,7 +268,7 @@ TEST_F(Walk, UnreadableDirectoryIsActedOnButYieldsNoChildren)
     std::string sub = s.path("top/sub");
     chmod(sub.c_str(), 0000);
     std::string top = s.path("top");
-    int code = testutil::runAsNobody([&] {
+    auto child = testutil::runAsNobody([&] {
         Recorder r;
         r.root = s.root() + "/";
         DirWalk walk;
@@ -282,9 +282,9 @@ TEST_F(Walk, UnreadableDirectoryIsActedOnButYieldsNoChildren)
         Names expected{"top", "top/.hidden.c", "top/a.c", "top/b.h", "top/ln", "top/sub"};
         return r.visited == expected && r.acted == expected ? 0 : 1;
     });
-    if (code < 0)
-        GTEST_SKIP() << "cannot run as an unprivileged user here";
-    EXPECT_EQ(code, 0);
+    if (child.dropFailed)
+        GTEST_SKIP() << child.why;
+    EXPECT_EQ(child.code, 0) << child.why;
 }
 
 TEST_F(Walk, EntryFromAListingWalksByItsFullPath)

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "asuser.h"
 #include "foundation/confstore.h"
 #include "foundation/strutil.h"
 
@@ -182,19 +183,29 @@ TEST_F(ConfTest, SaveKeepsModeAndNewFileFollowsUmask)
     ASSERT_EQ(std::system(("test $(ls -A '" + dir + "' | wc -l) -eq 2").c_str()), 0);
 }
 
+// The save runs as nobody in a child: root would write into the read-only
+// directory. The child inherits the captured stderr.
 TEST_F(ConfTest, FailedSaveLeavesOldFileAndReports)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root writes into read-only directories";
     spit(file, "old\n");
-    ConfStore* s = confOpen(file.c_str(), kHeader);
-    confAddStr(s, "new\n", 0, 0);
+    ASSERT_EQ(::chmod(file.c_str(), 0644), 0);
     ASSERT_EQ(::chmod(dir.c_str(), 0555), 0);
     ::testing::internal::CaptureStderr();
-    EXPECT_EQ(confClose(s), 0);
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
-              "confOpen: Datei (" + file + ") kann nicht geoeffnet werden\n");
+    auto child = testutil::runAsNobody([&] {
+        ConfStore* s = confOpen(file.c_str(), kHeader);
+        if (!s)
+            return 1;
+        confAddStr(s, "new\n", 0, 0);
+        return confClose(s) == 0 ? 0 : 2;  // 0 is the failed save
+    });
+    std::string err = ::testing::internal::GetCapturedStderr();
+    if (child.dropFailed)
+        GTEST_SKIP() << child.why;
+    EXPECT_EQ(child.code, 0) << child.why;
+    EXPECT_EQ(err, "confOpen: Datei (" + file + ") kann nicht geoeffnet werden\n");
     EXPECT_EQ(slurp(file), "old\n");
+    ASSERT_EQ(std::system(("test $(ls -A '" + dir + "' | wc -l) -eq 1").c_str()), 0)
+        << "no temporary file is left";
 }
 
 // A write that fails half-way (here: the file size limit, which binds root

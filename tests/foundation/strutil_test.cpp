@@ -9,6 +9,7 @@
 #include <random>
 #include <string>
 
+#include "asuser.h"
 #include "foundation/strutil.h"
 
 namespace vantor {
@@ -314,13 +315,21 @@ TEST_F(TempDirTest, SizeTotalsAreSixtyFourBit)
 
 TEST_F(TempDirTest, UnreadableDirectoryCountsNothing)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root reads every directory";
     makeDir("closed");
     writeFile("closed/f", 10);
     writeFile("open", 5);
     ASSERT_EQ(::chmod(path("closed").c_str(), 0), 0);
-    EXPECT_EQ(UFileSize(dir.c_str()), 5);
+    ASSERT_EQ(::chmod(dir.c_str(), 0755), 0);  // nobody must reach the rest
+    auto child = testutil::runAsNobody([&] {
+        long files = 0, dirs = 0;
+        if (UFileSize(dir.c_str()) != 5)
+            return 1;
+        UFileSizeCount(dir.c_str(), &files, &dirs, kSizeCountRecursive);
+        return files == 1 ? 0 : 2;  // the file inside is not counted either
+    });
+    if (child.dropFailed)
+        GTEST_SKIP() << child.why;
+    EXPECT_EQ(child.code, 0) << child.why;
 }
 
 TEST_F(TempDirTest, CreateDir)
