@@ -15,7 +15,8 @@ if [ -n "${DISPLAY:-}" ]; then
 fi
 shot="$top/vantor-screenshot.png"
 echo "run: no DISPLAY; starting vantor on a virtual display." >&2
-echo "run: a screenshot goes to $shot after the first window shows; run with DISPLAY set to see it live." >&2
+echo "run: a screenshot goes to $shot after the first window shows." >&2
+echo "run: to see and use it live, run this command from an X session (DISPLAY set). Ctrl-C stops it." >&2
 # VANTOR_TRACE makes the program say when its first window is fully drawn
 "$top/tools/with-display.sh" bash -c '
   log=$(mktemp)
