@@ -169,7 +169,12 @@ int mwinExit() {
     // members from the first on; a refusing window stops the exit there,
     // and the windows closed so far stay closed
     while (winList && winList->next) {
-        if (!UdchDelete(winList->next, winListDest)) return 0;
+        if (!UdchDelete(winList->next, winListDest)) {
+            // the program goes on: message boxes need a shell that exists
+            Udch* first = winListFindFirst(winList, kWinFile);
+            topShell = first ? winGetShellFromList(first) : nullptr;
+            return 0;
+        }
     }
     if (winList) {
         UdchDelete(winList, winListDest);

@@ -3,6 +3,8 @@
 // was offered stays what is pasted.
 #include "filewin/selection.h"
 
+#include <X11/Shell.h>
+#include <X11/StringDefs.h>
 #include <X11/Xatom.h>
 #include <X11/Xmu/Atoms.h>
 #include <X11/Xmu/StdSel.h>
@@ -45,9 +47,26 @@ long* integerBlock(Atom target, long value) {
     return v;
 }
 
+// The widget that owns the selection: one hidden shell for the whole run.
+// The toolkit routes the requestor's property events of a transfer still in
+// progress to the owner widget; a file window closed meanwhile would leave
+// it routing them to a destroyed widget.
+Widget selectionOwner() {
+    static Widget owner = nullptr;
+    if (!owner && display) {
+        owner = XtVaAppCreateShell("vantorSelection", "Tolmar", applicationShellWidgetClass,
+                                   display, XtNmappedWhenManaged, False, XtNwidth, 1, XtNheight, 1,
+                                   nullptr);
+        XtRealizeWidget(owner);
+    }
+    return owner;
+}
+
 }  // namespace
 
 const std::string& mwinSelectionText() { return SelectedFiles; }
+
+Widget mwinSelectionOwner() { return selectionOwner(); }
 
 int mwinOwnSelection(FileWindow* w) {
     if (!w || !w->shell || !display) return 0;
@@ -64,8 +83,8 @@ int mwinOwnSelection(FileWindow* w) {
     int owned = 0;
     for (Cardinal i = 0; i < SelectionCount; ++i) {
         trace("mwinOwnSelection: XtOwnSelection");
-        owned |= XtOwnSelection(w->shell, SelectionAtoms[i], SelectionTime, mwinConvertSelection,
-                                mwinLoseSelection, mwinSelectionDone)
+        owned |= XtOwnSelection(selectionOwner(), SelectionAtoms[i], SelectionTime,
+                                mwinConvertSelection, mwinLoseSelection, mwinSelectionDone)
                      ? 1
                      : 0;
     }

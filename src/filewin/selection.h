@@ -11,7 +11,7 @@
 
 namespace vantor {
 
-// Claims the primary selection for the window's shell with the selected
+// Claims the primary selection with the window's selected
 // entries' full paths, each followed by one blank (with nothing selected,
 // the tree's current directory). Non-zero when claimed; 0 when there was
 // nothing to offer or the claim failed. The one text serves every window:
@@ -26,5 +26,9 @@ void mwinSelectionDone(Widget w, Atom* selection, Atom* target);
 
 // The text offered now (empty before the first claim).
 const std::string& mwinSelectionText();
+
+// The hidden widget that owns the selection for every window, so that a
+// window may close while another program is still fetching the text.
+Widget mwinSelectionOwner();
 
 }  // namespace vantor

@@ -4,8 +4,10 @@
 // window manager as a user's would; the cursor they show is read back from
 // the server (XFixes). The dialogs a drop opens are replaced by recorders.
 #include "support/guitest.h"
+#include "fwfixture.h"
 
 #include <dlfcn.h>
+#include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cstdio>
@@ -42,179 +44,7 @@
 namespace vantor {
 namespace {
 
-using guitest::pump;
-using guitest::pumpUntil;
-
-// ---- what the dialogs were asked ------------------------------------------------
-
-struct Request {
-    std::string kind;  // "copy", "remove", "properties", "exec"
-    NameList names;
-    std::string destination;  // "(kept)" when the field is left as it is
-    int mode;                 // move option, delete source or exec mode
-    FileWindow* window;
-};
-std::vector<Request> requests;
-
-int recordCopy(FileWindow* w, const NameList& n, const char* dest, int move) {
-    requests.push_back({"copy", n, dest ? dest : "(kept)", move, w});
-    return 1;
-}
-int recordRemove(FileWindow* w, const NameList& n, int source) {
-    requests.push_back({"remove", n, "", source, w});
-    return 1;
-}
-int recordProperties(FileWindow* w, const NameList& n) {
-    requests.push_back({"properties", n, "", 0, w});
-    return 1;
-}
-int recordExec(const char* dir, const char* arg, int mode) {
-    requests.push_back({"exec", {arg ? arg : ""}, dir ? dir : "", mode, nullptr});
-    return 1;
-}
-
-// ---- real input -------------------------------------------------------------------
-
-int (*fakeButton)(Display*, unsigned int, Bool, unsigned long) = nullptr;
-
-void button(bool down) {
-    if (!fakeButton) {
-        void* lib = dlopen("libXtst.so.6", RTLD_NOW | RTLD_LOCAL);
-        ASSERT_NE(lib, nullptr);
-        fakeButton = reinterpret_cast<decltype(fakeButton)>(dlsym(lib, "XTestFakeButtonEvent"));
-        ASSERT_NE(fakeButton, nullptr);
-    }
-    fakeButton(display, Button1, down ? True : False, 0);
-    XFlush(display);
-    pump();
-}
-
-void touch(const std::string& path, const char* text = "x") { std::ofstream(path) << text; }
-
-// ---- the cursor the server shows ----------------------------------------------------
-
-#ifdef VANTOR_HAVE_XFIXES
-unsigned long shownCursorSerial() {
-    XSync(display, False);
-    XFixesCursorImage* img = XFixesGetCursorImage(display);
-    if (!img) return 0;
-    unsigned long s = img->cursor_serial;
-    XFree(img);
-    return s;
-}
-#endif
-
-class Windows : public guitest::GuiTest {
-protected:
-    std::string root, oldCwd;
-    FileWindowHooks saved;
-
-    void SetUp() override {
-        char buf[1024];
-        oldCwd = getcwd(buf, sizeof buf) ? buf : "/";
-        char tmpl[] = "/tmp/vantorptrXXXXXX";
-        root = mkdtemp(tmpl) ? tmpl : "";
-        ASSERT_FALSE(root.empty());
-        // a: what is dragged from; b: where it goes
-        mkdir((root + "/a").c_str(), 0755);
-        mkdir((root + "/a/inner").c_str(), 0755);
-        touch(root + "/a/one");
-        touch(root + "/a/two words");
-        touch(root + "/a/zeta");
-        mkdir((root + "/b").c_str(), 0755);
-        mkdir((root + "/b/sub").c_str(), 0755);
-        touch(root + "/b/plain");
-        saved = mwinHooks;
-        mwinHooks.copyMove = recordCopy;
-        mwinHooks.remove = recordRemove;
-        mwinHooks.properties = recordProperties;
-        mwinHooks.execCmd = recordExec;
-        requests.clear();
-        OpenClipboard();
-        MotionType = 0;
-        lastEventClickTime = 0;
-        mwinRegisterKind();
-        if (!winList) winList = winListAdd(nullptr, "TOP");
-    }
-    void TearDown() override {
-        if (winList) {
-            UdchEmptyAndDel(winList, winListDest);
-            winList = nullptr;
-        }
-        pump();
-        mwinHooks = saved;
-        OpenClipboard();
-        if (chdir(oldCwd.c_str()) != 0) perror("chdir");
-        std::string cmd = "rm -rf '" + root + "'";
-        if (system(cmd.c_str()) != 0) perror("rm");
-        GuiTest::TearDown();
-    }
-
-    // A file window on `dir` with its top-left corner at (x, y) of the screen.
-    FileWindow* open(const std::string& dir, int x, int y) {
-        EXPECT_EQ(chdir(dir.c_str()), 0);
-        Udch* node = winListAdd(winList, "mainwin");
-        EXPECT_NE(node, nullptr);
-        if (!node) return nullptr;
-        FileWindow* w = static_cast<FileWindow*>(static_cast<WinRec*>(node->item)->object);
-        mwinView(w);
-        topShell = w->shell;
-        EXPECT_TRUE(guitest::waitViewable(w->shell));
-        placeAt(w->shell, x, y);
-        EXPECT_TRUE(pumpUntil([&] { return w->filesShown && w->treeShown; }));
-        return w;
-    }
-
-    // Asks the window manager to move the shell until it is there (a
-    // request that Xt thinks changes nothing is never sent, so ask the
-    // server directly, and again while the manager has not answered).
-    void placeAt(Widget shell, int x, int y) {
-        int tries = 0;
-        EXPECT_TRUE(pumpUntil([&] {
-            int rx = 0, ry = 0;
-            Window child;
-            XTranslateCoordinates(display, XtWindow(shell), rootWindow, 0, 0, &rx, &ry, &child);
-            if (std::abs(rx - x) < 40 && std::abs(ry - y) < 60) return true;
-            if (tries++ % 20 == 0) XMoveWindow(display, XtWindow(shell), x, y);
-            return false;
-        })) << "the window did not move to " << x << "," << y;
-    }
-
-    int indexOf(FileWindow* w, const std::string& name) {
-        for (int i = 0; i < w->iconCount; ++i)
-            if (name == DirEntryOf(w->icons[i]->entry)->name) return i;
-        ADD_FAILURE() << "no entry " << name;
-        return -1;
-    }
-    bool selected(FileWindow* w, const std::string& name) {
-        return DirEntryOf(w->icons[indexOf(w, name)]->entry)->flags & dirFlagSelected;
-    }
-    bool anyMark(FileWindow* w, uint32_t mark) {
-        for (int i = 0; i < w->iconCount; ++i)
-            if (DirEntryOf(w->icons[i]->entry)->flags & mark) return true;
-        return false;
-    }
-    // The middle of an entry's name, in the pane's window.
-    std::pair<int, int> entryPoint(FileWindow* w, const std::string& name) {
-        const FileIcon& ic = *w->icons[indexOf(w, name)];
-        return {ic.nameX + ic.nameW / 2 + w->scrollX, ic.nameY + ic.nameH / 2 + w->scrollY};
-    }
-    std::pair<int, int> backgroundPoint(FileWindow* w) {
-        return {w->paneWidth - 15, w->paneHeight - 15};
-    }
-    void moveTo(Widget wid, std::pair<int, int> p) { guitest::pointerTo(wid, p.first, p.second); }
-    void activate(FileWindow* w) {
-        Widget line = XtNameToWidget(w->mainWindow, "vantor");
-        ASSERT_NE(line, nullptr);
-        guitest::click(line);
-        pump();
-    }
-    void moveToMiddle(Widget wid) {
-        Dimension bw = 0, bh = 0;
-        XtVaGetValues(wid, XmNwidth, &bw, XmNheight, &bh, nullptr);
-        guitest::pointerTo(wid, bw / 2, bh / 2);
-    }
-};
+using namespace fwtest;
 
 // ---- the dispatcher's state machine ------------------------------------------------
 
@@ -554,6 +384,8 @@ TEST_F(FilePane, PageKeysScrollByAPage) {
 
 // ---- drag and drop between windows -------------------------------------------------------
 
+bool dropped() { return MotionType == 0; }
+
 class Drag : public Windows {
 protected:
     FileWindow* a = nullptr;
@@ -584,7 +416,7 @@ protected:
         // give it one on the message line, where it does nothing
         activate(from);
         moveTo(from->filesArea, entryPoint(from, entry));
-        button(true);
+        button(true, [] { return MotionType != 0; });
         if (MotionType != 2) guitest::screenshot("/tmp/vantor-press-failed.png");
         ASSERT_EQ(MotionType, 2) << "the press met the entry";
     }
@@ -605,7 +437,7 @@ TEST_F(Drag, AnUnselectedEntryToAnotherWindowsBackground) {
     EXPECT_FALSE(selected(a, "one")) << "dragging does not select";
     expectCursor(curCopy, "over the other window's pane");
     guitest::screenshot("/tmp/vantor-drag.png");
-    button(false);
+    button(false, dropped);
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].kind, "copy");
     EXPECT_EQ(requests[0].window, b);
@@ -637,7 +469,7 @@ TEST_F(Drag, ASelectionGoesOnlyIntoADirectoryAndANameWithBlanksStaysOne) {
     EXPECT_FALSE(DirEntryOf(b->icons[indexOf(b, "sub")]->entry)->flags & dirFlagSoft)
         << "only the pane under the pointer keeps a target mark";
     moveTo(b->filesArea, entryPoint(b, "sub"));
-    button(false);
+    button(false, dropped);
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].names, (NameList{root + "/a/one", root + "/a/two words"}));
     EXPECT_EQ(requests[0].destination, root + "/b/sub");
@@ -662,7 +494,7 @@ TEST_F(Drag, ToolButtonsAnswerWithTheirCursorAndOpenTheirDialog) {
         startDrag(a, "zeta");
         moveToMiddle(b->buttons[c.button]);
         expectCursor(c.cursor, XtName(b->buttons[c.button]));
-        button(false);
+        button(false, dropped);
         if (c.kind.empty()) {
             EXPECT_TRUE(requests.empty()) << XtName(b->buttons[c.button]);
             continue;
@@ -683,7 +515,7 @@ TEST_F(Drag, NothingTakesADropOverTheDesktop) {
     guitest::pointerTo(a->shell, 1200, 200);  // the bare root window
     expectCursor(curRefused, "over the desktop");
     EXPECT_EQ(mwinRunWindowProg(0), dropNone);
-    button(false);
+    button(false, dropped);
     EXPECT_TRUE(requests.empty());
     EXPECT_EQ(MotionType, 0);
 }
@@ -696,7 +528,7 @@ TEST_F(Drag, TreeLinesTakeDropsButNotTheLineTheDragStartedFrom) {
     startDrag(a, "one");
     moveTo(b->treeArea, p);
     expectCursor(curCopy, "over a tree line");
-    button(false);
+    button(false, dropped);
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].destination, root + "/b/one");
 
@@ -706,14 +538,14 @@ TEST_F(Drag, TreeLinesTakeDropsButNotTheLineTheDragStartedFrom) {
     std::pair<int, int> q = {own.nameRect.x + own.nameRect.width / 2 + a->treeScrollX,
                              own.nameRect.y + own.nameRect.height / 2 + a->treeScrollY};
     moveTo(a->treeArea, q);
-    button(true);
+    button(true, [] { return MotionType != 0; });
     ASSERT_EQ(MotionType, 2);
     moveTo(a->treeArea, {q.first + 1, q.second + 6});
     moveTo(a->treeArea, q);
     expectCursor(curRefused, "over the line the drag started on");
     moveTo(b->filesArea, entryPoint(b, "sub"));
     EXPECT_EQ(GetNamesFromClipboard(), NameList{root + "/a"});
-    button(false);
+    button(false, dropped);
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].destination, root + "/b/sub/a");
 }
@@ -746,7 +578,7 @@ TEST_F(Drag, NamesDroppedIntoTheCommandFieldAreQuotedForTheShell) {
     startDrag(a, "one");
     moveToMiddle(starterText);
     EXPECT_EQ(mwinRunWindowProg(0), dropText);
-    button(false);
+    button(false, dropped);
     char* text = XmTextFieldGetString(starterText);
     EXPECT_EQ(std::string(text), "ls '" + root + "/a/one' '" + root + "/a/two words' -l");
     XtFree(text);
@@ -825,7 +657,7 @@ TEST_F(Windows, CopySelectedToClipboardOffersTheFullPathsToOtherClients) {
     w->selectedCount = 2;
     testing::internal::CaptureStderr();
     ASSERT_NE(mwinOwnSelection(w), 0);
-    EXPECT_EQ(XGetSelectionOwner(display, XA_PRIMARY), XtWindow(w->shell));
+    EXPECT_EQ(XGetSelectionOwner(display, XA_PRIMARY), XtWindow(mwinSelectionOwner()));
 
     const std::string text = root + "/a/one " + root + "/a/two words ";
     std::string type;
@@ -866,12 +698,17 @@ TEST_F(Windows, CopySelectedToClipboardOffersTheFullPathsToOtherClients) {
     // the text of now: nothing selected gives the tree's current directory
     other.takeOver();
     pump();
-    EXPECT_NE(XGetSelectionOwner(display, XA_PRIMARY), XtWindow(w->shell));
+    EXPECT_NE(XGetSelectionOwner(display, XA_PRIMARY), XtWindow(mwinSelectionOwner()));
     mwinSelectIcon(w, indexOf(w, "one"), 0);
     mwinSelectIcon(w, indexOf(w, "two words"), 0);
     w->selectedCount = 0;
     testing::internal::CaptureStderr();
     ASSERT_NE(mwinOwnSelection(w), 0);
+    EXPECT_EQ(other.ask("STRING"), root + "/a");
+    // the window closes while the paste is still being finished: what was
+    // offered stays on offer
+    ASSERT_EQ(UdchDelete(winGetListFromObj(w), winListDest), 1);
+    pump();
     EXPECT_EQ(other.ask("STRING"), root + "/a");
     testing::internal::GetCapturedStderr();
 }

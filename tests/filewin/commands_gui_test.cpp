@@ -1,0 +1,250 @@
+// The file window's menus and buttons on the test display: the sorting
+// choices and their items, views, Select All and Unselect All, the
+// not-implemented message, the dialogs' commands reaching their hooks,
+// closing windows (the last one asks first, also when the window manager
+// closes it) and leaving the program.
+#include "support/guitest.h"
+#include "fwfixture.h"
+
+#include <Xm/MessageB.h>
+
+#include "dirmodel/dirtree.h"
+#include "filewin/commands.h"
+#include "filewin/loading.h"
+#include "filewin/sortorder.h"
+
+namespace vantor {
+namespace {
+
+using namespace fwtest;
+
+class Commands : public Windows {
+protected:
+    FileWindow* w = nullptr;
+    void SetUp() override {
+        Windows::SetUp();
+        // entries with sizes, so that sorting by size tells them apart
+        touch(root + "/a/one", "1234567");   // 7 bytes
+        touch(root + "/a/zeta", "12");       // 2
+        touch(root + "/a/two words", "123"); // 3
+        w = open(root + "/a", 0, 0);
+        ASSERT_NE(w, nullptr);
+    }
+    Widget item(const char* path) {
+        Widget i = XtNameToWidget(w->mainWindow, path);
+        EXPECT_NE(i, nullptr) << path;
+        return i;
+    }
+    std::vector<std::string> order() {
+        std::vector<std::string> names;
+        for (int i = 0; i < w->iconCount; ++i) names.push_back(DirEntryOf(w->icons[i]->entry)->name);
+        return names;
+    }
+    // A message box over the window, by its name: waits for it inside the
+    // box's own loop, reads its text and presses one of its buttons.
+    void answer(const char* name, unsigned char button, std::string* text) {
+        std::string path = std::string("*") + name + "_popup." + name;
+        guitest::inLoop([=] { return XtNameToWidget(w->shell, path.c_str()) != nullptr; },
+                        [=] {
+                            Widget box = XtNameToWidget(w->shell, path.c_str());
+                            if (text) *text = guitest::xmResource(box, XmNmessageString);
+                            guitest::press(XmMessageBoxGetChild(box, button));
+                        });
+    }
+};
+
+TEST_F(Commands, SortItemsOrderTheEntriesAndTheChosenItemStaysInsensitive) {
+    using V = std::vector<std::string>;
+    EXPECT_EQ(order(), (V{"inner", "one", "two words", "zeta"}));
+    // at creation nothing is insensitive, although Name is in effect
+    for (const char* p : {"*Sorting*Name", "*Sorting*Directories first", "*Sorting*Ascending"})
+        EXPECT_TRUE(XtIsSensitive(item(p))) << p;
+    guitest::press(item("*Sorting*Size"));
+    EXPECT_EQ(order(), (V{"inner", "zeta", "two words", "one"}));
+    EXPECT_FALSE(XtIsSensitive(item("*Sorting*Size")));
+    guitest::press(item("*Sorting*Descending"));
+    EXPECT_EQ(order(), (V{"inner", "one", "two words", "zeta"}))
+        << "directories first stay in ascending name order";
+    EXPECT_FALSE(XtIsSensitive(item("*Sorting*Descending")));
+    guitest::press(item("*Sorting*Directories first off"));
+    for (int i = 1; i < w->iconCount; ++i)  // all by size now, largest first
+        EXPECT_GE(dirSize(w->icons[i - 1]->entry), dirSize(w->icons[i]->entry)) << i;
+    guitest::press(item("*Sorting*Name"));
+    EXPECT_TRUE(XtIsSensitive(item("*Sorting*Size")));
+    EXPECT_FALSE(XtIsSensitive(item("*Sorting*Name")));
+    EXPECT_EQ(order(), (V{"zeta", "two words", "one", "inner"}));
+    guitest::press(item("*Sorting*Ascending"));
+    guitest::press(item("*Sorting*Directories first"));
+    EXPECT_EQ(order(), (V{"inner", "one", "two words", "zeta"}));
+    EXPECT_FALSE(XtIsSensitive(item("*Sorting*Directories first")));
+    EXPECT_TRUE(XtIsSensitive(item("*Sorting*Directories first off")));
+    EXPECT_TRUE(XtIsSensitive(item("*Sorting*Descending")));
+    // every key item sorts and becomes the chosen one
+    const struct {
+        const char* item;
+        int key;
+    } keys[] = {{"*Sorting*Modify Time", kSortModTime},   {"*Sorting*Create Time", kSortCreateTime},
+                {"*Sorting*Access Time", kSortAccessTime}, {"*Sorting*User ID", kSortUserId},
+                {"*Sorting*Group ID", kSortGroupId},       {"*Sorting*User Name", kSortUserName},
+                {"*Sorting*Group Name", kSortGroupName},   {"*Sorting*I-Node", kSortINode},
+                {"*Sorting*Links", kSortLinks},            {"*Sorting*unsorted", kSortNone},
+                {"*Sorting*Size", kSortSize},              {"*Sorting*Name", kSortName}};
+    for (const auto& k : keys) {
+        guitest::press(item(k.item));
+        EXPECT_EQ(w->sortKey, k.key) << k.item;
+        EXPECT_EQ(w->sortKeyItem, item(k.item)) << k.item;
+        EXPECT_FALSE(XtIsSensitive(item(k.item))) << k.item;
+        EXPECT_EQ(order()[0], "inner") << k.item << ": directories first";
+    }
+}
+
+TEST_F(Commands, ViewsSelectAllAndUnselectAll) {
+    guitest::press(item("*View*Details"));
+    EXPECT_EQ(w->viewMode, 3);
+    guitest::press(item("*View*Smale Icons"));
+    EXPECT_EQ(w->viewMode, 2);
+    guitest::press(item("*View*Large Icons"));
+    EXPECT_EQ(w->viewMode, 1);
+    guitest::press(item("*Edit*Select All"));
+    EXPECT_EQ(w->selectedCount, 4);
+    for (int i = 0; i < w->iconCount; ++i)
+        EXPECT_TRUE(DirEntryOf(w->icons[i]->entry)->flags & dirFlagSelected);
+    guitest::press(item("*Edit*Unselect All"));
+    EXPECT_EQ(w->selectedCount, 0);
+    // an empty directory: nothing to select
+    ASSERT_TRUE(mwinChangePathName(w, (root + "/a/inner").c_str()));
+    guitest::press(item("*Edit*Select All"));
+    EXPECT_EQ(w->selectedCount, 0);
+}
+
+TEST_F(Commands, DialogCommandsGetTheSelectionAsAList) {
+    mwinSelectIcon(w, 1, 1);  // one
+    mwinSelectIcon(w, 2, 1);  // two words
+    w->selectedCount = 2;
+    const NameList both = {root + "/a/one", root + "/a/two words"};
+    guitest::press(item("*Edit*Copy"));
+    guitest::press(item("*Edit*Move"));
+    guitest::press(item("*Edit*Delete"));
+    guitest::press(item("*Edit*Properities"));
+    ASSERT_EQ(requests.size(), 4u);
+    EXPECT_EQ(requests[0].kind, "copy");
+    EXPECT_EQ(requests[0].mode, 0);
+    EXPECT_EQ(requests[1].mode, 1);
+    EXPECT_EQ(requests[2].kind, "remove");
+    EXPECT_EQ(requests[2].mode, kDelSelection);
+    EXPECT_EQ(requests[3].kind, "properties");
+    for (const Request& r : requests) EXPECT_EQ(r.names, both) << r.kind;
+    // with nothing selected the dialogs get the window's directory
+    requests.clear();
+    guitest::press(item("*Edit*Unselect All"));
+    guitest::press(w->buttons[kBtnCopy]);
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].names, NameList{root + "/a"});
+    // Open: the selected files, each by its full path, in the editor
+    requests.clear();
+    mwinSelectIcon(w, 0, 1);  // inner: a directory is not opened
+    mwinSelectIcon(w, 2, 1);  // two words
+    guitest::press(item("*File*Open"));
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].names, NameList{root + "/a/two words"});
+    EXPECT_EQ(requests[0].mode, kExecEditor);
+}
+
+TEST_F(Commands, APartNotBuiltYetRingsAndSaysSo) {
+    mwinHooks = mwinPlaceholderHooks();
+    testing::internal::CaptureStderr();
+    guitest::press(item("*File*Find"));
+    guitest::press(w->buttons[kBtnMkdir]);
+    guitest::press(item("*View*Filter"));
+    guitest::press(item("*Edit*Copy"));
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("mwinFind: the Find dialog is not built yet\n"), std::string::npos) << err;
+    EXPECT_NE(err.find("mwinMkDir: the New-directory dialog is not built yet\n"), std::string::npos);
+    EXPECT_NE(err.find("fltrView: the Filter dialog is not built yet\n"), std::string::npos);
+    EXPECT_NE(err.find("mwinCopyMove: the Copy dialog for 1 name [" + root + "/a]"),
+              std::string::npos)
+        << err;
+}
+
+TEST_F(Commands, LinkAndGrepAreNotImplemented) {
+    for (int b : {kBtnLink, kBtnGrep}) {
+        std::string text;
+        answer("vantor", XmDIALOG_OK_BUTTON, &text);
+        guitest::press(w->buttons[b]);
+        EXPECT_TRUE(pumpUntil([] { return guitest::pendingLoops() == 0; }));
+        EXPECT_EQ(text, "Program not yet implemented") << XtName(w->buttons[b]);
+    }
+}
+
+TEST_F(Commands, TheLastWindowAsksBeforeItClosesAlsoFromTheWindowManager) {
+    std::string text;
+    answer("Exit", XmDIALOG_CANCEL_BUTTON, &text);
+    guitest::press(w->buttons[kBtnExit]);
+    EXPECT_TRUE(pumpUntil([] { return guitest::pendingLoops() == 0; }));
+    EXPECT_EQ(text,
+              "Closing the last window will exit the program, \nreally you want to close this window");
+    ASSERT_NE(winGetListFromObj(w), nullptr) << "Cancel keeps the window";
+    // the window manager's close asks the same
+    text.clear();
+    answer("Exit", XmDIALOG_CANCEL_BUTTON, &text);
+    guitest::sendDeleteWindow(w->shell);
+    EXPECT_TRUE(pumpUntil([] { return guitest::pendingLoops() == 0; }));
+    EXPECT_FALSE(text.empty()) << "no question from the window manager's close";
+    ASSERT_NE(winGetListFromObj(w), nullptr);
+    EXPECT_TRUE(guitest::isViewable(w->shell));
+}
+
+TEST_F(Commands, WithTwoWindowsCloseClosesWithoutAskingAndTheNewestBecomesTop) {
+    FileWindow* second = open(root + "/b", 0, 500);
+    ASSERT_NE(second, nullptr);
+    topShell = second->shell;
+    guitest::press(item("*File*Close"));  // closes w
+    EXPECT_EQ(winGetListFromObj(w), nullptr);
+    EXPECT_EQ(topShell, second->shell);
+    guitest::sendDeleteWindow(second->shell);
+    std::string text;
+    answer("Exit", XmDIALOG_CANCEL_BUTTON, &text);
+    EXPECT_TRUE(pumpUntil([] { return guitest::pendingLoops() == 0; }));
+    EXPECT_FALSE(text.empty()) << "now it is the last one: it asks";
+    EXPECT_NE(winGetListFromObj(second), nullptr);
+}
+
+// A window of a kind that refuses to close, like a busy dialog.
+int refuses = 0;
+void* makeRefusing() { return &refuses; }
+int destRefusing(void*) { return 0; }
+const char* nameRefusing(void*) { return "busy"; }
+Widget shellRefusing(void*) { return nullptr; }
+int savedSetup = 0;
+int countSave() { return ++savedSetup; }
+
+TEST_F(Commands, ExitStopsAtAWindowThatRefusesAndKeepsWhatWasClosed) {
+    savedSetup = 0;
+    mwinHooks.saveSetup = countSave;
+    winSetKindOps(kWinRemove, WinKindOps{makeRefusing, destRefusing, nameRefusing, shellRefusing});
+    // registry order is by name: "zzz" comes after the file windows
+    Udch* busy = winListAddRemove(winList, "zzz");
+    ASSERT_NE(busy, nullptr);
+    EXPECT_EQ(mwinExit(), 0);
+    EXPECT_EQ(savedSetup, 1) << "the setup is saved first";
+    EXPECT_EQ(winGetListFromObj(w), nullptr) << "the file window closed before the refusal";
+    EXPECT_EQ(winListCount(winList, kWinFile), 0);
+    EXPECT_EQ(winListCount(winList, kWinRemove), 1);
+    EXPECT_EQ(topShell, nullptr) << "no shell of a closed window stays the default parent";
+    // let the test's tear-down close it
+    WinDestFn accept = [](void*) { return 1; };
+    static_cast<WinRec*>(busy->item)->destOp = accept;
+    winSetKindOps(kWinRemove, WinKindOps{makeRefusing, accept, nameRefusing, shellRefusing});
+}
+
+TEST_F(Commands, ExitLeavesWithStatusZeroAfterSavingTheSetup) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    mwinHooks.saveSetup = [] {
+        fprintf(stderr, "setup saved\n");
+        return 1;
+    };
+    EXPECT_EXIT(guitest::press(item("*File*Exit")), testing::ExitedWithCode(0), "setup saved");
+}
+
+}  // namespace
+}  // namespace vantor
