@@ -129,6 +129,7 @@ void addDots(Udch* list, const char* dir)
             continue;
         const char* p = UPathAppend(dir, dot);
         DirEntryOf(node)->path = StrReplace(nullptr, p);
+        DirEntryOf(node)->typeHint = DT_DIR;
     }
 }
 
@@ -143,10 +144,12 @@ char* textBlock(size_t size)
     return static_cast<char*>(p ? p : GMalloc(size));
 }
 
-Udch* makeReadEntry(const char* name, size_t nameLen, const std::string& prefix)
+Udch* makeReadEntry(const char* name, size_t nameLen, unsigned char type,
+                    const std::string& prefix)
 {
     DirEntry* e = new (GCalloc(sizeof(DirEntry))) DirEntry();
     e->extType = -1;
+    e->typeHint = type;
     e->name = textBlock(nameLen + 1);
     std::memcpy(e->name, name, nameLen + 1);
     e->path = textBlock(prefix.size() + nameLen + 1);
@@ -167,7 +170,7 @@ int linkBatch(Udch* list, const DirNameBatch& batch, const std::string& prefix)
         std::vector<Udch*> nodes;
         nodes.reserve(n);
         for (size_t i = 0; i < n; ++i)
-            nodes.push_back(makeReadEntry(batch.name(i), batch.length(i), prefix));
+            nodes.push_back(makeReadEntry(batch.name(i), batch.length(i), batch.type(i), prefix));
         UdchLinkRun(list, nodes.data(), nodes.size());
         return static_cast<int>(n);
     }
@@ -183,7 +186,7 @@ int linkBatch(Udch* list, const DirNameBatch& batch, const std::string& prefix)
             dirReportDuplicate(name);
             continue;
         }
-        Udch* node = makeReadEntry(name, batch.length(i), prefix);
+        Udch* node = makeReadEntry(name, batch.length(i), batch.type(i), prefix);
         UdchLinkRun(at, &node, 1);
         at = node;
         ++count;
@@ -360,6 +363,18 @@ static int typeOfStatus(const DirStatus* st)
 int dirType(Udch* node)
 {
     return typeOfStatus(dirStat(node));
+}
+
+// Sorting a large directory directories-first asks this of every entry many
+// times: the type recorded at reading answers without a status.
+int dirIsDir(Udch* node)
+{
+    const DirEntry* e = DirEntryOf(node);
+    if (!e)
+        return 0;
+    if (e->typeHint != DT_UNKNOWN)
+        return e->typeHint == DT_DIR;
+    return S_ISDIR(dirStat(node)->st_mode) ? 1 : 0;
 }
 
 // The type of a path as a lone entry would give it, without building one.

@@ -3,6 +3,7 @@
 // recursive walk of the Find and Properties dialogs; the index quicksort of
 // the file windows.
 #pragma once
+#include <dirent.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <cstdint>
@@ -68,6 +69,12 @@ struct DirEntry {
     char* path;          // owned or null: full path, set by directory reading
     DirStatus* status;   // null until first needed
     int16_t extType;     // cached extended type, -1 until computed
+    // The type the directory itself recorded for the name when it was read
+    // (readdir's d_type: DT_DIR, DT_REG, DT_LNK, ...), so that telling a
+    // directory needs no status. DT_UNKNOWN where the file system records
+    // none, and for lone entries. It sits in what was padding: the record
+    // does not grow.
+    uint8_t typeHint;
     uint32_t flags;      // dirFlag* marks
     DirStatus cache;     // storage behind `status`
 };
@@ -117,6 +124,10 @@ dev_t dirRDevice(Udch* node);
 int64_t dirSize(Udch* node);
 mode_t dirRights(Udch* node);
 int dirExists(Udch* node);
+// 1 when the entry is a directory itself (a link to one is not): from the
+// type recorded at reading when there is one, else from the entry's own
+// status, read for it alone when not cached yet.
+int dirIsDir(Udch* node);
 int dirType(Udch* node);
 int dirExtendedType(Udch* node);
 int dirGetType(const char* path);

@@ -26,6 +26,7 @@ struct FaultState {
     Fault faults[kMaxFaults] = {};
     int armed = 0;
     long hits = 0;
+    bool hideTypes = false;
 };
 FaultState gFault;
 
@@ -221,7 +222,15 @@ struct dirent* sysReadDir(DIR* dir)
     if (faultHit(SysCall::ReadDir))
         return nullptr;
     errno = 0;
-    return readdir(dir);
+    struct dirent* d = readdir(dir);
+    if (d && gFault.hideTypes)
+        d->d_type = DT_UNKNOWN;
+    return d;
+}
+
+void sysHideDirTypes(bool hide)
+{
+    gFault.hideTypes = hide;
 }
 
 }  // namespace vantor

@@ -1,8 +1,9 @@
-// The thin layer over the system calls of the copy and remove engines.
+// The thin layer over the system calls of the copy and remove engines and
+// of directory reading.
 //
 // Every call the engines make to the file system goes through here, so a
 // test can make the n-th call of one kind fail with a chosen errno and watch
-// what the engine leaves behind. Without a fault set, each wrapper costs one
+// what the engine leaves behind, or count what a reading costs. Without a fault set, each wrapper costs one
 // counter increment and one compare on top of the call itself.
 #pragma once
 #include <dirent.h>
@@ -43,6 +44,9 @@ void sysFaultAdd(SysCall kind, long nth, int err, long count = 1);
 void sysFaultClear();                 // disarms every fault and zeroes every counter
 long sysCallCount(SysCall kind);      // calls of `kind` since the last clear
 long sysFaultsHit();                  // calls failed on purpose since the last clear
+// Makes sysReadDir report every type as DT_UNKNOWN, as a file system that
+// records none does (until sysFaultClear).
+void sysHideDirTypes(bool hide);
 
 // The wrappers: same arguments and results as the calls they stand for.
 int sysOpenAt(int dirFd, const char* name, int flags, mode_t mode = 0);

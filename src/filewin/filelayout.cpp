@@ -88,30 +88,54 @@ static void layoutSmall(FilePaneLayout& pane, FileIcon* const* icons, int count,
     }
 }
 
+bool fileMeasureDetails(FilePaneLayout& pane, const char* s, const LayoutText& text) {
+    bool grew = false;
+    int k = 0;
+    for (const char* nl; s && (nl = strchr(s, '\n')) != nullptr; s = nl + 1, ++k) {
+        if (k >= kDetailsColumns) continue;
+        int w = (text.width ? text.width(text.ctx, s, static_cast<int>(nl - s)) : 0) + kColumnGap;
+        if (w > pane.columnWidths[k]) {
+            pane.columnWidths[k] = w;
+            grew = true;
+        }
+    }
+    const int fields = std::min(k, kDetailsColumns);
+    if (fields > pane.detailsFields) {
+        pane.detailsFields = fields;
+        grew = true;
+    }
+    if (grew) {
+        int sum = 0;
+        for (int i = 0; i < pane.detailsFields; ++i) sum += pane.columnWidths[i];
+        pane.detailsWidth = pane.detailsFields > 0 ? sum - kColumnGap : 0;
+    }
+    return grew;
+}
+
+void fileClearDetails(FilePaneLayout& pane) {
+    std::fill(std::begin(pane.columnWidths), std::end(pane.columnWidths), 0);
+    pane.detailsWidth = 0;
+    pane.detailsFields = 0;
+}
+
 // One row per entry; the fields of the details text (separated by
-// newlines) are columns as wide as their widest value plus the gap.
+// newlines) are columns as wide as their widest value plus the gap, and
+// every row's name box spans all of them.
 static void layoutDetails(FilePaneLayout& pane, FileIcon* const* icons, int count,
                           const LayoutText& text) {
+    if (!text.columnsMeasured) {
+        fileClearDetails(pane);
+        for (int i = 0; text.details && i < count; ++i)
+            fileMeasureDetails(pane, text.details(text.ctx, icons[i]->entry), text);
+    }
     const int nameH = text.ascent + text.descent;
     for (int i = 0; i < count; ++i) {
         FileIcon& ic = *icons[i];
         int y = i * pane.cellHeight + pane.marginY;
         placeRow(pane, ic, pane.marginX, y, nameH);
-        const char* s = text.details ? text.details(text.ctx, ic.entry) : nullptr;
-        int sum = 0;
-        int k = 0;
-        for (const char* nl; s && (nl = strchr(s, '\n')) != nullptr; s = nl + 1, ++k) {
-            if (k >= kDetailsColumns) continue;
-            int w = (text.width ? text.width(text.ctx, s, static_cast<int>(nl - s)) : 0) + kColumnGap;
-            pane.columnWidths[k] = std::max(pane.columnWidths[k], w);
-            sum += pane.columnWidths[k];
-        }
-        if (k > 0) sum -= kColumnGap;
-        ic.nameW = sum;
-        pane.detailsWidth = std::max(pane.detailsWidth, sum);
+        ic.nameW = pane.detailsWidth;
         extendContent(pane, ic);
     }
-    for (int i = 0; i < count; ++i) icons[i]->nameW = pane.detailsWidth;
 }
 
 void fileLayout(FilePaneLayout& pane, FileIcon* const* icons, int count,
@@ -137,8 +161,6 @@ void fileLayout(FilePaneLayout& pane, FileIcon* const* icons, int count,
         pane.iconWidth = pane.iconHeight = kSmallIcon;
         pane.cellWidth = 80;
         pane.cellHeight = rowHeight;
-        std::fill(std::begin(pane.columnWidths), std::end(pane.columnWidths), 0);
-        pane.detailsWidth = 0;
         layoutDetails(pane, icons, count, text);
         break;
     default:

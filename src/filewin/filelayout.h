@@ -56,8 +56,13 @@ struct FilePaneLayout {
     int iconSpace = 15;
     int cellWidth = 47, cellHeight = 67;
     int marginX = 5, marginY = 5;
+    // Details columns: each as wide as its widest value plus the gap, the
+    // whole row, and the most fields one entry's text had. They depend on
+    // the entries only, so they are measured as the texts become known
+    // (fileMeasureDetails) and kept across layouts.
     int columnWidths[kDetailsColumns] = {};
     int detailsWidth = 0;
+    int detailsFields = 0;
     int paneWidth = 0, paneHeight = 0;    // the visible area
     int contentWidth = 0, contentHeight = 0;
     int scrollX = 0, scrollY = 0;         // 0 or negative
@@ -72,14 +77,27 @@ struct LayoutText {
     int (*width)(void* ctx, const char* text, int len) = nullptr;
     const char* (*name)(void* ctx, Udch* entry) = nullptr;
     const char* (*details)(void* ctx, Udch* entry) = nullptr;
+    // The caller keeps the details columns measured itself: the layout
+    // places the rows with them instead of formatting every entry's text
+    // (which reads every status) at each layout.
+    bool columnsMeasured = false;
 };
 
 // Lays out every entry for the pane's view: sets the cell size of the view,
-// every FileIcon's boxes, the details columns, the content size and, for the
-// large view, the row index. `largeIconWidth/Height` are the large icon size
-// (DefaultPixmWidth/Height). Linear in the number of entries.
+// every FileIcon's boxes, the details columns (unless measured by the
+// caller), the content size and, for the large view, the row index.
+// `largeIconWidth/Height` are the large icon size (DefaultPixmWidth/Height).
+// Linear in the number of entries.
 void fileLayout(FilePaneLayout& pane, FileIcon* const* icons, int count,
                 const LayoutText& text, int largeIconWidth, int largeIconHeight);
+
+// Takes one entry's details text (fields separated by newlines) into the
+// details columns; true when the columns or the row grew. The row spans
+// every column the longest text has, so the fields of every entry fit in
+// it whatever order the entries were measured in.
+bool fileMeasureDetails(FilePaneLayout& pane, const char* details, const LayoutText& text);
+// Forgets the measured columns (another set of entries).
+void fileClearDetails(FilePaneLayout& pane);
 
 // Outer box of an entry: union of icon and name boxes.
 struct FileBox {

@@ -9,6 +9,7 @@
 #include "app/globals.h"
 #include "dirmodel/direntry.h"
 #include "dirmodel/entrytext.h"
+#include "filewin/entrypass.h"
 #include "filewin/icons.h"
 #include "filewin/scrollmodel.h"
 #include "filewin/trace.h"
@@ -73,6 +74,7 @@ int mwinCalc(FileWindow* w) {
     text.width = fontWidth;
     text.name = entryName;
     text.details = entryDetails;
+    text.columnsMeasured = true;  // measured as the statuses come (entrypass)
     fileLayout(*w, w->icons.data(), w->iconCount, text, DefaultPixmWidth, DefaultPixmHeight);
     mwinSetFilesScrollBars(w);
     return 1;
@@ -123,6 +125,11 @@ static bool loadVisiblePictures(FileWindow* w, int i) {
 
 int mwinDisp(FileWindow* w) {
     if (!w || !w->filesWindow) return 0;
+    if (w->viewMode == kViewDetails && mwinMeasureVisible(w)) {
+        // a row not measured before widened the columns
+        mwinCalc(w);
+        XClearWindow(display, w->filesWindow);
+    }
     for (int i = fileFirstCandidate(*w, w->icons.data(), w->iconCount); i < w->iconCount; ++i) {
         const FileIcon& ic = *w->icons[i];
         if (fileBeyond(*w, ic)) break;
@@ -248,7 +255,7 @@ int mwinLoadIcon(FileWindow* w, int index) {
 
 int mwinDispStatus(FileWindow* w) {
     if (!w || !w->filesArea) return 0;
-    const char* text = dirMakeStatStr(w->entries);
+    const char* text = mwinStatusText(w);
     winMesgArea(w->filesArea, text);
     trace::noteStatus(w, text);
     return 1;
@@ -300,6 +307,7 @@ int mwinLoadColormap(FileWindow* w) {
 
 int mwinFilesDest(FileWindow* w) {
     if (!w) return 0;
+    mwinStopPass(w);
     w->selectedCount = 0;
     mwinLoadColormap(w);
     if (display) {

@@ -38,6 +38,19 @@ enum FileButton {
     kBtnVertical, kBtnHorizontal, kBtnFixed, kBtnNewWindow, kBtnExit
 };
 
+// The background pass over a window's entries (loading): it reads the status
+// of each display record in turn and measures its details text, so that the
+// window shows the names at once and completes the status line and the
+// details columns afterwards, without ever holding up the interface.
+struct EntryPass {
+    XtWorkProcId proc = 0;       // the work procedure, while it runs
+    int dirFd = -1;              // the directory, open while it runs
+    int next = 0;                // records of `iconStore` before this are done
+    bool statusesKnown = false;  // every entry's status is read
+    bool columnsGrew = false;    // details columns wider than the last layout
+    long long laidOutMs = 0;     // when the pass last laid the pane out again
+};
+
 // The layout fields of both panes come from the two layout records, so the
 // geometry code works on them without the widgets; they keep their names
 // here (cellWidth, treeLines, scrollY, ...).
@@ -98,6 +111,7 @@ struct FileWindow : FilePaneLayout, TreePaneLayout {
     void* findDialog = nullptr;
 
     int busy[3] = {0, 0, 0};
+    EntryPass pass;  // holds the kBusyRead marker while it runs
     uint16_t layoutStyle = kLayoutSideBySide;
 
     // Set once the file pane (tree pane) had its first expose.

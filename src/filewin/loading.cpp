@@ -15,6 +15,7 @@
 #include "dirmodel/direntry.h"
 #include "dirmodel/dirtree.h"
 #include "filewin/cursors.h"
+#include "filewin/entrypass.h"
 #include "filewin/filepane.h"
 #include "filewin/pointer.h"
 #include "filewin/scrollmodel.h"
@@ -58,6 +59,7 @@ std::string mwinCleanPath(const char* base, const char* path) {
 int mwinSort(FileWindow* w, int key) {
     if (!w) return 0;
     w->sortKey = key;
+    mwinReadForOrder(w, key, w->dirsFirst);
     SortSpec spec;
     spec.sortKey = w->sortKey;
     spec.dirsFirst = w->dirsFirst;
@@ -87,26 +89,6 @@ static long long mtimeNs(const char* path) {
     return static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
 }
 
-// Every entry's status, read relative to the open directory: the status
-// line sums all sizes and the details view and the directories-first order
-// need the rest, so nothing is read that is not needed, and one name lookup
-// per entry is cheaper than walking each full path again.
-static void readStatuses(FileWindow* w) {
-    int fd = open(w->path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;  // left to each entry's own lazy reading
-    for (int i = 0; i < w->iconCount; ++i) {
-        Udch* node = w->icons[i]->entry;
-        const DirEntry* e = DirEntryOf(node);
-        if (!e || !e->name || e->status) continue;
-        struct stat st;
-        if (fstatat(fd, e->name, &st, AT_SYMLINK_NOFOLLOW) == 0)
-            dirSetStatus(node, &st);
-        else
-            dirSetStatus(node, nullptr);
-    }
-    close(fd);
-}
-
 int mwinReadDir(FileWindow* w) {
     if (!w) return 0;
     mwinLock(w, kBusyRead);
@@ -127,7 +109,8 @@ int mwinReadDir(FileWindow* w) {
     }
     w->iconCount = n;
     w->icons.resize(static_cast<size_t>(n));
-    readStatuses(w);
+    // statuses come later, from the pass or when an entry is drawn
+    mwinStartPass(w);
     mwinTitle(w);
     mwinSort(w, w->sortKey);
     w->needClear = 1;

@@ -7,11 +7,32 @@
 
 namespace vantor {
 
-// A directory by its own status (lstat): the cheap test, without the
-// permission check that a full dirType makes for regular files.
+// A directory by the type the directory recorded (its own status only where
+// none was recorded): sorting a large directory directories-first reads no
+// status.
 static bool isDir(Udch* node) {
-    const DirStatus* st = dirStat(node);
-    return st && S_ISDIR(st->st_mode);
+    return dirIsDir(node) != 0;
+}
+
+bool sortNeedsStatus(int key) {
+    switch (key) {
+    case kSortName:
+    case kSortNone:
+        return false;
+    case kSortModTime:
+    case kSortCreateTime:
+    case kSortAccessTime:
+    case kSortUserId:
+    case kSortGroupId:
+    case kSortUserName:
+    case kSortGroupName:
+    case kSortINode:
+    case kSortLinks:
+    case kSortSize:
+        return true;
+    default:
+        return false;  // compares every entry as equal
+    }
 }
 
 static const char* nameOf(Udch* node) {

@@ -26,6 +26,10 @@ struct SortSpec {
     int descending = 0;
 };
 
+// Whether ordering by the key reads the entries' status (every key but the
+// name and no order); telling directories for dirsFirst does not.
+bool sortNeedsStatus(int key);
+
 // Order of two entries: negative, 0 or positive. Directories first (when
 // set) stay in ascending name order whatever the key and direction; equal
 // keys fall back to ascending name order. A link to a directory is not a

@@ -42,13 +42,29 @@ protected:
     }
     // A message box over the window, by its name: waits for it inside the
     // box's own loop, reads its text and presses one of its buttons.
-    void answer(const char* name, unsigned char button, std::string* text) {
+    // Waits until the box of that name is gone (destroyed after its answer).
+    void waitGone(const char* name) {
         std::string path = std::string("*") + name + "_popup." + name;
-        guitest::inLoop([=] { return XtNameToWidget(w->shell, path.c_str()) != nullptr; },
+        Widget shell = w->shell;
+        EXPECT_TRUE(pumpUntil([=] { return XtNameToWidget(shell, path.c_str()) == nullptr; }));
+    }
+    void answer(const char* name, unsigned char button, std::string* text) {
+        answerOn(w->shell, name, button, text);
+    }
+    void answerOn(Widget shell, const char* name, unsigned char button, std::string* text) {
+        std::string path = std::string("*") + name + "_popup." + name;
+        // shown: an earlier box of the same name may still be on its way out
+        guitest::inLoop([=] { return guitest::isViewable(XtNameToWidget(shell, path.c_str())); },
                         [=] {
-                            Widget box = XtNameToWidget(w->shell, path.c_str());
+                            Widget box = XtNameToWidget(shell, path.c_str());
                             if (text) *text = guitest::xmResource(box, XmNmessageString);
-                            guitest::press(XmMessageBoxGetChild(box, button));
+                            // the box's own answer callbacks, as its buttons run them
+                            XmAnyCallbackStruct cbs{};
+                            cbs.reason = button == XmDIALOG_OK_BUTTON ? XmCR_OK : XmCR_CANCEL;
+                            XtCallCallbacks(box,
+                                            button == XmDIALOG_OK_BUTTON ? XmNokCallback
+                                                                         : XmNcancelCallback,
+                                            &cbs);
                         });
     }
 };
@@ -94,7 +110,9 @@ TEST_F(Commands, SortItemsOrderTheEntriesAndTheChosenItemStaysInsensitive) {
         EXPECT_EQ(w->sortKey, k.key) << k.item;
         EXPECT_EQ(w->sortKeyItem, item(k.item)) << k.item;
         EXPECT_FALSE(XtIsSensitive(item(k.item))) << k.item;
-        EXPECT_EQ(order()[0], "inner") << k.item << ": directories first";
+        if (k.key != kSortNone) {  // no order at all: not even directories first
+            EXPECT_EQ(order()[0], "inner") << k.item << ": directories first";
+        }
     }
 }
 
@@ -184,6 +202,7 @@ TEST_F(Commands, TheLastWindowAsksBeforeItClosesAlsoFromTheWindowManager) {
     EXPECT_EQ(text,
               "Closing the last window will exit the program, \nreally you want to close this window");
     ASSERT_NE(winGetListFromObj(w), nullptr) << "Cancel keeps the window";
+    waitGone("Exit");
     // the window manager's close asks the same
     text.clear();
     answer("Exit", XmDIALOG_CANCEL_BUTTON, &text);
@@ -197,13 +216,16 @@ TEST_F(Commands, TheLastWindowAsksBeforeItClosesAlsoFromTheWindowManager) {
 TEST_F(Commands, WithTwoWindowsCloseClosesWithoutAskingAndTheNewestBecomesTop) {
     FileWindow* second = open(root + "/b", 0, 500);
     ASSERT_NE(second, nullptr);
-    topShell = second->shell;
-    guitest::press(item("*File*Close"));  // closes w
+    topShell = w->shell;
+    // the item's own callback; called directly (not from an event) the
+    // window would be destroyed under the item's callback list
+    EXPECT_EQ(XtHasCallbacks(item("*File*Close"), XmNactivateCallback), XtCallbackHasSome);
+    mwinQuitCB(nullptr, w, nullptr);
     EXPECT_EQ(winGetListFromObj(w), nullptr);
-    EXPECT_EQ(topShell, second->shell);
+    EXPECT_EQ(topShell, second->shell) << "the closed window was the default parent";
     guitest::sendDeleteWindow(second->shell);
     std::string text;
-    answer("Exit", XmDIALOG_CANCEL_BUTTON, &text);
+    answerOn(second->shell, "Exit", XmDIALOG_CANCEL_BUTTON, &text);
     EXPECT_TRUE(pumpUntil([] { return guitest::pendingLoops() == 0; }));
     EXPECT_FALSE(text.empty()) << "now it is the last one: it asks";
     EXPECT_NE(winGetListFromObj(second), nullptr);
