@@ -53,7 +53,8 @@ int AddToClipboard(ClipHandle, const void* bytes, size_t count) {
     const char* p = static_cast<const char*>(bytes);
     const char* end = p + count;
     while (p < end) {
-        const char* nul = static_cast<const char*>(std::memchr(p, '\0', static_cast<size_t>(end - p)));
+        const char* nul =
+            static_cast<const char*>(std::memchr(p, '\0', static_cast<size_t>(end - p)));
         if (!nul) {
             ClipPiece += static_cast<size_t>(end - p);
             break;

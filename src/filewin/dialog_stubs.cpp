@@ -20,18 +20,22 @@ namespace {
 
 void pending(const char* operation, const char* what) { mwinPending(operation, what); }
 
-// The names and destination a dialog was asked for, for the line.
+// The names and destination a dialog was asked for, for the line; a drag
+// of thousands of names names the first few.
 std::string describe(const NameList& names, const char* destination) {
+    constexpr size_t kShown = 8;
     std::string s = std::to_string(names.size()) + (names.size() == 1 ? " name" : " names");
-    for (const std::string& n : names) s += " [" + n + "]";
+    for (size_t i = 0; i < names.size() && i < kShown; ++i) s += " [" + names[i] + "]";
+    if (names.size() > kShown) s += " ...";
     if (destination) s += std::string(" to [") + destination + "]";
     return s;
 }
 
 int copyMovePending(FileWindow*, const NameList& sources, const char* destination, int move) {
-    std::string what = std::string(move == 1 ? "the Move dialog" : move == 0 ? "the Copy dialog"
-                                                                              : "the Copy/Move dialog") +
-                       " for " + describe(sources, destination);
+    const char* dialog = move == 1   ? "the Move dialog"
+                         : move == 0 ? "the Copy dialog"
+                                     : "the Copy/Move dialog";
+    std::string what = std::string(dialog) + " for " + describe(sources, destination);
     pending("mwinCopyMove", what.c_str());
     return 0;
 }

@@ -277,7 +277,8 @@ int mwinRunWindowProg(int perform) {
         if (onFiles) {
             // the pane's window shows the content from (-scrollX, -scrollY)
             const int cx = x - fw->scrollX, cy = y - fw->scrollY;
-            answer = perform ? mwinCopy(fw, cx, cy) : (mwinCanCopy(fw, cx, cy) ? dropCopy : dropNone);
+            answer = perform ? mwinCopy(fw, cx, cy)
+                             : (mwinCanCopy(fw, cx, cy) ? dropCopy : dropNone);
             if (!stillThere(object)) continue;
         }
         if (perform || !onFiles) {

@@ -40,7 +40,9 @@ static unsigned int eventState(const XEvent* ev) {
     }
 }
 
-static void redrawEntry(void* ctx, int index) { mwinDispIcon(static_cast<FileWindow*>(ctx), index); }
+static void redrawEntry(void* ctx, int index) {
+    mwinDispIcon(static_cast<FileWindow*>(ctx), index);
+}
 
 // While a band is pulled beyond the top or bottom of the pane, every call
 // scrolls one step further.

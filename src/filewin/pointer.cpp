@@ -21,6 +21,12 @@ int MotionType = 0;
 int CopiedToClippboard = 0;
 Time lastEventClickTime = 0;
 
+// Where the last counted release was: the second click of a double click
+// must land on the same spot of the same pane, or two quick clicks on two
+// entries would open the second one.
+static Widget lastClickPane = nullptr;
+static int lastClickX = 0, lastClickY = 0;
+
 PaneOps filesPaneOps = {mwinSelect, mwinExec,    mwinSelect, mwinKey,
                         mwinCopy,   mwinCanCopy, mwinPress,  mwinRelease};
 PaneOps treePaneOps = {mwinSelectTree, mwinExecTree,    nullptr,       mwinTreeKey,
@@ -56,9 +62,12 @@ static void release(Widget pane, FileWindow* w, XEvent* ev, const PaneOps* t) {
     if (!(MotionType & 2) && t->onBandSelect) drawBand(w, pane, w->bandEraseColor);
     const bool unmoved =
         std::abs(w->pressX - w->pointerX) <= 4 && std::abs(w->pressY - w->pointerY) <= 4;
+    const bool samePlace = pane == lastClickPane && std::abs(w->pointerX - lastClickX) <= 4 &&
+                           std::abs(w->pointerY - lastClickY) <= 4;
     // unsigned: a clock that wrapped round is no double click
-    if (unmoved && static_cast<unsigned long>(ev->xbutton.time - lastEventClickTime) <=
-                       static_cast<unsigned long>(MultiClickTimeout)) {
+    if (unmoved && samePlace &&
+        static_cast<unsigned long>(ev->xbutton.time - lastEventClickTime) <=
+            static_cast<unsigned long>(MultiClickTimeout)) {
         if (pane && pane == w->treeArea) {
             // the tree's lines are rebuilt by its action: no mark may stay
             mwinTreeSoftSelectIcon(w, w->treeSoftIndex, 0);
@@ -84,6 +93,9 @@ static void release(Widget pane, FileWindow* w, XEvent* ev, const PaneOps* t) {
         t->onClick(w, ev);
     }
     lastEventClickTime = ev->xbutton.time;
+    lastClickPane = pane;
+    lastClickX = w->pointerX;
+    lastClickY = w->pointerY;
 }
 
 // A button-motion event that another client sent (it has not come from the
@@ -206,7 +218,8 @@ void mwinInputTreeCB(Widget pane, XtPointer window, XtPointer call) {
              w->treeBg);
 }
 
-static void motion(Widget pane, FileWindow* w, XEvent* event, const PaneOps* ops, Pixel fg, Pixel bg) {
+static void motion(Widget pane, FileWindow* w, XEvent* event, const PaneOps* ops, Pixel fg,
+                   Pixel bg) {
     XmDrawingAreaCallbackStruct r;
     r.reason = reasonMotion;
     r.event = event;

@@ -37,7 +37,8 @@ protected:
     }
     std::vector<std::string> order() {
         std::vector<std::string> names;
-        for (int i = 0; i < w->iconCount; ++i) names.push_back(DirEntryOf(w->icons[i]->entry)->name);
+        for (int i = 0; i < w->iconCount; ++i)
+            names.push_back(DirEntryOf(w->icons[i]->entry)->name);
         return names;
     }
     // A message box over the window, by its name: waits for it inside the
@@ -65,6 +66,15 @@ protected:
                                             button == XmDIALOG_OK_BUTTON ? XmNokCallback
                                                                          : XmNcancelCallback,
                                             &cbs);
+                            // the box's loop looks at its answer after each
+                            // event: give it one (a user's click would be it)
+                            XEvent wake{};
+                            wake.xclient.type = ClientMessage;
+                            wake.xclient.window = XtWindow(shell);
+                            wake.xclient.format = 32;
+                            wake.xclient.message_type = XInternAtom(display, "VANTOR_WAKE", False);
+                            XSendEvent(display, XtWindow(shell), False, NoEventMask, &wake);
+                            XFlush(display);
                         });
     }
 };
@@ -177,7 +187,8 @@ TEST_F(Commands, APartNotBuiltYetRingsAndSaysSo) {
     guitest::press(item("*Edit*Copy"));
     std::string err = testing::internal::GetCapturedStderr();
     EXPECT_NE(err.find("mwinFind: the Find dialog is not built yet\n"), std::string::npos) << err;
-    EXPECT_NE(err.find("mwinMkDir: the New-directory dialog is not built yet\n"), std::string::npos);
+    EXPECT_NE(err.find("mwinMkDir: the New-directory dialog is not built yet\n"),
+              std::string::npos);
     EXPECT_NE(err.find("fltrView: the Filter dialog is not built yet\n"), std::string::npos);
     EXPECT_NE(err.find("mwinCopyMove: the Copy dialog for 1 name [" + root + "/a]"),
               std::string::npos)

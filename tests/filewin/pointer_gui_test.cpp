@@ -129,9 +129,17 @@ TEST_F(Dispatcher, ClicksDoubleClicksAndTheFourPixelRule) {
     clickAt(50, 50, t + 5000, 5, 0);
     EXPECT_EQ(calls.click, 1);
     EXPECT_EQ(calls.bandEnd, 1);
-    // a band's end counts for the next double click
-    clickAt(60, 60, t + 5100);
+    // a band's end counts for the next double click, on the spot it ended
+    clickAt(55, 50, t + 5100);
     EXPECT_EQ(calls.doubleClick, 1);
+
+    // two quick clicks on two places are two clicks
+    calls = Calls{};
+    t += 10000;
+    clickAt(50, 50, t);
+    clickAt(150, 50, t + 100);
+    EXPECT_EQ(calls.click, 2);
+    EXPECT_EQ(calls.doubleClick, 0);
 }
 
 TEST_F(Dispatcher, BandsFollowTheMotionAndDragsDropWithoutCountingAsAClick) {
@@ -400,7 +408,7 @@ protected:
         // what each drag cursor looks like to the server
         Win scratch = makeWindow("Scratch");
         placeAt(scratch.shell, 900, 200);
-        for (int kind : {curCopy, curMove, curProp, curRefused, curDelete}) {
+        for (int kind : {curCopy, curMove, curProp, curRefused, curDelete, curEdit}) {
             moveToMiddle(scratch.shell);
             SetCursor(scratch.shell, kind);
             cursorOf[kind] = shownCursorSerial();
@@ -550,6 +558,31 @@ TEST_F(Drag, TreeLinesTakeDropsButNotTheLineTheDragStartedFrom) {
     EXPECT_EQ(requests[0].destination, root + "/b/sub/a");
 }
 
+TEST_F(Drag, AMotionSentByAnotherClientOnlyChangesTheCursor) {
+    ClipHandle h = OpenClipboard();
+    AddNameToClipboard(h, (root + "/a/one").c_str());
+    CloseClipboard(h);
+    activate(b);
+    moveTo(b->filesArea, backgroundPoint(b));
+    XEvent ev{};
+    ev.type = MotionNotify;
+    ev.xmotion.display = display;
+    ev.xmotion.window = XtWindow(b->filesArea);
+    ev.xmotion.x = backgroundPoint(b).first;
+    ev.xmotion.y = backgroundPoint(b).second;
+    ev.xmotion.state = Button1Mask;
+    ev.xmotion.same_screen = True;
+    XSendEvent(display, XtWindow(b->filesArea), False, ButtonMotionMask, &ev);
+    XFlush(display);
+    const int before = MotionType;
+    pump();
+    expectCursor(curCopy, "a drop of the dragged name would be taken here");
+    EXPECT_EQ(MotionType, before);
+    EXPECT_EQ(CopiedToClippboard, 0);
+    EXPECT_TRUE(requests.empty());
+    SetCursor(b->shell, curNormal);
+}
+
 // ---- the Program Starter's command field ----------------------------------------------
 
 Widget starterText = nullptr;
@@ -578,6 +611,7 @@ TEST_F(Drag, NamesDroppedIntoTheCommandFieldAreQuotedForTheShell) {
     startDrag(a, "one");
     moveToMiddle(starterText);
     EXPECT_EQ(mwinRunWindowProg(0), dropText);
+    expectCursor(curEdit, "over the command field");
     button(false, dropped);
     char* text = XmTextFieldGetString(starterText);
     EXPECT_EQ(std::string(text), "ls '" + root + "/a/one' '" + root + "/a/two words' -l");
@@ -609,7 +643,8 @@ public:
         XConvertSelection(dpy, XA_PRIMARY, t, prop, win, CurrentTime);
         XFlush(dpy);
         XEvent ev;
-        bool got = pumpUntil([&] { return XCheckTypedWindowEvent(dpy, win, SelectionNotify, &ev); });
+        bool got =
+            pumpUntil([&] { return XCheckTypedWindowEvent(dpy, win, SelectionNotify, &ev); });
         if (!got) return "(timeout)";
         if (ev.xselection.property == None) return "(refused)";
         Atom actual = None;
@@ -688,7 +723,8 @@ TEST_F(Windows, CopySelectedToClipboardOffersTheFullPathsToOtherClients) {
     EXPECT_NE(other.ask("TIMESTAMP"), "(refused)");
     EXPECT_EQ(other.ask("VANTOR_NO_SUCH_TARGET"), "(refused)");
     std::string trace = testing::internal::GetCapturedStderr();
-    EXPECT_NE(trace.find("mwinOwnSelection\nmwinOwnSelection: XtOwnSelection\nmwinOwnSelection: end\n"),
+    EXPECT_NE(trace.find("mwinOwnSelection\nmwinOwnSelection: XtOwnSelection\n"
+                         "mwinOwnSelection: end\n"),
               std::string::npos)
         << trace;
     EXPECT_NE(trace.find("mwinIwnSelection: XA_TARGETS\n"), std::string::npos);

@@ -359,8 +359,8 @@ TEST_F(Keys, TypeAheadWrapsRingsAndIgnoresControl) {
     // names in display order: chosen, pipe, plain, prog, src, sub, toplain, tosub
     auto target = [&](char c, unsigned state = 0) {
         FileKey k = key(static_cast<unsigned char>(c), state);
-        return k.action == FileKey::kTarget ? std::string(DirEntryOf(icons[k.target]->entry)->name)
-                                            : std::string(k.action == FileKey::kBell ? "bell" : "-");
+        if (k.action == FileKey::kTarget) return std::string(DirEntryOf(icons[k.target]->entry)->name);
+        return std::string(k.action == FileKey::kBell ? "bell" : "-");
     };
     only({index.at("prog")});
     EXPECT_EQ(target('p'), "pipe") << "after the selection there is no p: wrap round";
