@@ -263,7 +263,6 @@ TEST_F(FilePane, ABandSelectsWhatItMeetsAndShiftAddsToTheSelection) {
     EXPECT_TRUE(selected(w, "inner"));
     EXPECT_TRUE(selected(w, "one"));
     EXPECT_FALSE(selected(w, "zeta")) << "a band without shift replaces the selection";
-    guitest::screenshot("/tmp/vantor-band.png");
     act(ButtonRelease, at("one"), t + 20);
     EXPECT_EQ(w->selectedCount, 2);
     // with shift the band adds
@@ -425,7 +424,6 @@ protected:
         activate(from);
         moveTo(from->filesArea, entryPoint(from, entry));
         button(true, [] { return MotionType != 0; });
-        if (MotionType != 2) guitest::screenshot("/tmp/vantor-press-failed.png");
         ASSERT_EQ(MotionType, 2) << "the press met the entry";
     }
     void expectCursor(int kind, const char* where) {
@@ -444,7 +442,6 @@ TEST_F(Drag, AnUnselectedEntryToAnotherWindowsBackground) {
     EXPECT_EQ(GetNamesFromClipboard(), NameList{root + "/a/one"});
     EXPECT_FALSE(selected(a, "one")) << "dragging does not select";
     expectCursor(curCopy, "over the other window's pane");
-    guitest::screenshot("/tmp/vantor-drag.png");
     button(false, dropped);
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].kind, "copy");

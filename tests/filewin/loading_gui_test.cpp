@@ -1,0 +1,296 @@
+// Loading a large directory on the test display: the window shows the names
+// and answers at once, reads no status it does not need, and completes the
+// status line and the details columns in the background; the background
+// pass ends cleanly when the window changes directory or goes away, and the
+// refresh check does not reload under it.
+#include "support/guitest.h"
+#include "fwfixture.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+
+#include <chrono>
+#include <cinttypes>
+#include <cstdio>
+
+#include "dirmodel/entrytext.h"
+#include "dirmodel/syscalls.h"
+#include "filewin/commands.h"
+#include "filewin/entrypass.h"
+#include "filewin/filelayout.h"
+#include "filewin/filepane.h"
+#include "filewin/loading.h"
+#include "filewin/sortorder.h"
+
+namespace vantor {
+namespace {
+
+using namespace fwtest;
+
+constexpr int kFiles = 50000;
+constexpr int kSized = 50;  // every 1000th file holds 10 bytes
+const char* const kDirs[] = {"zdir0", "zdir1", "zdir2"};  // last in list order
+
+// The program's main loop runs work procedures when no input is waiting;
+// pump() dispatches input only. This runs the real thing, slice by slice,
+// until cond holds.
+bool runUntil(const std::function<bool()>& cond, int timeoutMs = 30000) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!cond()) {
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        bool fired = false;
+        XtAppAddTimeOut(
+            app_context, 5, [](XtPointer p, XtIntervalId*) { *static_cast<bool*>(p) = true; },
+            &fired);
+        while (!fired) XtAppProcessEvent(app_context, XtIMAll);
+    }
+    return true;
+}
+
+int openFds() {
+    int n = 0;
+    if (DIR* d = opendir("/proc/self/fd")) {
+        while (readdir(d)) ++n;
+        closedir(d);
+    }
+    return n;
+}
+
+// Something drawn in a rectangle of the pane.
+int darkPixels(Widget area, int x, int y, int width, int height) {
+    int n = 0;
+    for (int i = x; i < x + width; i += 3)
+        for (int j = y; j < y + height; j += 3) {
+            guitest::Rgb c = guitest::pixelRgb(area, i, j);
+            if (c.r + c.g + c.b < 200) ++n;
+        }
+    return n;
+}
+
+class Loading : public Windows {
+protected:
+    static inline std::string big;
+    static inline int64_t bigTotal = 0;  // bytes of every entry, directories included
+
+    static void SetUpTestSuite() {
+        char tmpl[] = "/tmp/vantorloadXXXXXX";
+        big = mkdtemp(tmpl) ? tmpl : "";
+        ASSERT_FALSE(big.empty());
+        int dfd = ::open(big.c_str(), O_RDONLY | O_DIRECTORY);
+        char name[32];
+        for (int i = 0; i < kFiles; ++i) {
+            snprintf(name, sizeof name, "f%05d", i);
+            int fd = openat(dfd, name, O_CREAT | O_WRONLY | O_TRUNC, 0644);
+            ASSERT_GE(fd, 0);
+            if (i % 1000 == 0) {
+                ASSERT_EQ(write(fd, "0123456789", 10), 10);
+            }
+            close(fd);
+        }
+        bigTotal = kSized * 10;
+        for (const char* d : kDirs) {
+            mkdirat(dfd, d, 0755);
+            struct stat st;
+            fstatat(dfd, d, &st, AT_SYMLINK_NOFOLLOW);
+            bigTotal += st.st_size;
+        }
+        close(dfd);
+    }
+    static void TearDownTestSuite() {
+        std::string cmd = "rm -rf '" + big + "'";
+        if (!big.empty() && system(cmd.c_str()) != 0) perror("rm");
+    }
+    void TearDown() override {
+        sysFaultClear();
+        Windows::TearDown();
+    }
+
+    // A window on the big directory in the details view, shown and drawn;
+    // only input was dispatched, so the pass stands after its first chunk.
+    FileWindow* openBig() {
+        FileWindow* w = open(big, 0, 0);
+        if (!w) return nullptr;
+        mwinSetView(w, kViewDetails);
+        guitest::pump();
+        return w;
+    }
+    std::string statusLine(FileWindow* w) {
+        Widget label = nullptr;
+        XtVaGetValues(w->mainWindow, XmNmessageWindow, &label, nullptr);
+        return label ? guitest::labelText(label) : std::string();
+    }
+    static std::string complete(int64_t bytes, int count) {
+        char buf[80];
+        snprintf(buf, sizeof buf, "%.3f KBytes in %d Files", static_cast<double>(bytes) / 1000.0,
+                 count);
+        return buf;
+    }
+    static int withStatus(FileWindow* w) {
+        int n = 0;
+        for (const FileIcon& ic : w->iconStore) n += DirEntryOf(ic.entry)->status != nullptr;
+        return n;
+    }
+    // The first row's name, where the pane shows it.
+    int firstRowInk(FileWindow* w) {
+        const FileIcon& ic = *w->icons[0];
+        return darkPixels(w->filesArea, ic.nameX + w->scrollX, ic.nameY + w->scrollY, 120,
+                          ic.nameH);
+    }
+};
+
+TEST_F(Loading, ShowsAtOnceAnswersAndCompletesTheStatusLineInTheBackground) {
+    FileWindow* w = openBig();
+    ASSERT_NE(w, nullptr);
+    const int count = kFiles + 3;
+    ASSERT_EQ(w->iconCount, count);
+    ASSERT_TRUE(mwinPassRunning(w));
+    EXPECT_EQ(w->busy[kBusyRead], 1) << "the pass keeps the refresh check off";
+
+    // shown: directories first (told without a status), the names drawn
+    for (int i = 0; i < 3; ++i) EXPECT_STREQ(DirEntryOf(w->icons[i]->entry)->name, kDirs[i]);
+    EXPECT_GT(firstRowInk(w), 5);
+    EXPECT_EQ(statusLine(w), std::to_string(count) + " Files, sizes being read");
+
+    // no status was read but the first chunk's and those of the drawn rows
+    int drawnBeyondChunk = 0;
+    for (int i = 0; i < w->iconCount; ++i) {
+        const FileIcon& ic = *w->icons[i];
+        if (ic.entry && DirEntryOf(ic.entry)->status && &ic - w->iconStore.data() >= kPassChunk) {
+            EXPECT_TRUE(fileVisible(*w, ic)) << DirEntryOf(ic.entry)->name << " was read";
+            ++drawnBeyondChunk;
+        }
+    }
+    EXPECT_EQ(withStatus(w), kPassChunk + drawnBeyondChunk);
+
+    // the window answers an expose while the pass goes on in the real loop
+    XClearArea(display, w->filesWindow, 0, 0, 0, 0, False);
+    ASSERT_EQ(firstRowInk(w), 0);
+    XClearArea(display, w->filesWindow, 0, 0, 0, 0, True);
+    bool answeredWhileRunning = false;
+    ASSERT_TRUE(runUntil([&] {
+        if (firstRowInk(w) > 5) {
+            answeredWhileRunning = mwinPassRunning(w);
+            return true;
+        }
+        return !mwinPassRunning(w);
+    }));
+    EXPECT_TRUE(answeredWhileRunning) << "the expose waited for the whole pass";
+
+    // later: every status, the full status line, the marker down
+    ASSERT_TRUE(runUntil([&] { return !mwinPassRunning(w); }));
+    EXPECT_EQ(withStatus(w), count);
+    EXPECT_EQ(w->busy[kBusyRead], 0);
+    EXPECT_EQ(statusLine(w), complete(bigTotal, count));
+
+    // the columns measured piecemeal are those of a measure of every row
+    FilePaneLayout all;
+    LayoutText t;
+    t.ctx = w->font;
+    t.width = [](void* f, const char* s, int n) {
+        return XTextWidth(static_cast<XFontStruct*>(f), s, n);
+    };
+    for (int i = 0; i < w->iconCount; ++i)
+        fileMeasureDetails(all, dirMakeChoose(w->icons[i]->entry, 30), t);
+    for (int k = 0; k < kDetailsColumns; ++k) EXPECT_EQ(w->columnWidths[k], all.columnWidths[k]) << k;
+    EXPECT_EQ(w->detailsWidth, all.detailsWidth);
+    for (int i : {0, 5000, count - 1}) EXPECT_EQ(w->icons[i]->nameW, w->detailsWidth) << i;
+}
+
+TEST_F(Loading, ChangingDirectoryMidPassEndsItAndLeavesNothingOpen) {
+    const int fdsBefore = openFds();
+    FileWindow* w = openBig();
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(runUntil([&] { return w->pass.next > 2 * kPassChunk || !mwinPassRunning(w); }));
+    ASSERT_TRUE(mwinPassRunning(w)) << "the pass ended before the change";
+
+    ASSERT_TRUE(mwinChangePathName(w, (root + "/a").c_str()));
+    // a small directory is complete at once
+    EXPECT_FALSE(mwinPassRunning(w));
+    EXPECT_EQ(w->busy[kBusyRead], 0);
+    EXPECT_EQ(w->iconCount, 4);
+    struct stat inner;
+    ASSERT_EQ(stat((root + "/a/inner").c_str(), &inner), 0);
+    EXPECT_EQ(statusLine(w), complete(3 + inner.st_size, 4));  // three files of one byte
+    EXPECT_EQ(openFds(), fdsBefore) << "the pass's directory stayed open";
+    // nothing of the old pass runs on in the loop
+    const std::string line = statusLine(w);
+    ASSERT_FALSE(runUntil([] { return false; }, 300));
+    EXPECT_EQ(w->iconCount, 4);
+    EXPECT_EQ(statusLine(w), line);
+}
+
+TEST_F(Loading, AWindowDestroyedMidPassLeavesNoWorkBehind) {
+    const int fdsBefore = openFds();
+    FileWindow* w = openBig();
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(mwinPassRunning(w));
+    // a second window, so that closing the first is not the program's end
+    FileWindow* other = open(root + "/b", 600, 0);
+    ASSERT_NE(other, nullptr);
+    Udch* node = winGetListFromObj(w);
+    ASSERT_NE(node, nullptr);
+    ASSERT_TRUE(UdchDelete(node, winListDest));
+    EXPECT_EQ(openFds(), fdsBefore);
+    // a work procedure left behind would now run on a freed window
+    ASSERT_FALSE(runUntil([] { return false; }, 300));
+    EXPECT_EQ(other->iconCount, 2);
+}
+
+TEST_F(Loading, TheRefreshCheckWaitsForThePassThenReloads) {
+    FileWindow* w = openBig();
+    ASSERT_NE(w, nullptr);
+    auto check = [&] {
+        if (w->refreshTimer) XtRemoveTimeOut(w->refreshTimer);
+        w->refreshTimer = 0;
+        mwinTimeOutCB(w, nullptr);
+    };
+    const std::string late = big + "/late";
+    touch(late);
+    ASSERT_TRUE(mwinPassRunning(w));
+    const int done = w->pass.next;
+    check();
+    EXPECT_EQ(w->iconCount, kFiles + 3) << "reloaded under the pass";
+    EXPECT_TRUE(mwinPassRunning(w));
+    EXPECT_GE(w->pass.next, done) << "the pass started over";
+
+    ASSERT_TRUE(runUntil([&] { return !mwinPassRunning(w); }));
+    check();
+    EXPECT_EQ(w->iconCount, kFiles + 4);
+    unlink(late.c_str());
+}
+
+// Orders that compare status read what they need at once; the name order
+// reads none, also without recorded types beyond the entries' own.
+TEST_F(Loading, SortingBySizeReadsTheStatusesFirst) {
+    FileWindow* w = openBig();
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(mwinPassRunning(w));
+    mwinSort(w, kSortSize);
+    EXPECT_EQ(withStatus(w), w->iconCount);
+    for (int i = 0; i < 3; ++i) EXPECT_STREQ(DirEntryOf(w->icons[i]->entry)->name, kDirs[i]);
+    EXPECT_EQ(dirSize(w->icons[3]->entry), 0);
+    EXPECT_EQ(dirSize(w->icons[w->iconCount - 1]->entry), 10);
+    EXPECT_EQ(dirSize(w->icons[w->iconCount - kSized]->entry), 10);
+    EXPECT_EQ(dirSize(w->icons[w->iconCount - kSized - 1]->entry), 0);
+    // the pass only measures what is left; the status line completes
+    ASSERT_TRUE(runUntil([&] { return !mwinPassRunning(w); }));
+    EXPECT_EQ(statusLine(w), complete(bigTotal, kFiles + 3));
+}
+
+TEST_F(Loading, WithoutRecordedTypesDirectoriesFirstReadsTheirStatus) {
+    sysHideDirTypes(true);
+    FileWindow* w = openBig();
+    ASSERT_NE(w, nullptr);
+    for (int i = 0; i < 3; ++i) EXPECT_STREQ(DirEntryOf(w->icons[i]->entry)->name, kDirs[i]);
+    EXPECT_EQ(withStatus(w), w->iconCount);
+    // without directories first nothing needs them
+    sysFaultClear();
+    w->dirsFirst = 0;
+    sysHideDirTypes(true);
+    ASSERT_TRUE(mwinChangePathName(w, big.c_str()));
+    EXPECT_STREQ(DirEntryOf(w->icons[0]->entry)->name, "f00000");
+    EXPECT_LT(withStatus(w), kPassChunk + 100);
+}
+
+}  // namespace
+}  // namespace vantor
