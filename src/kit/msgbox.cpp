@@ -50,11 +50,11 @@ static void mbHelpCB(Widget, XtPointer client, XtPointer) {
 void WaitForCloseMessageBox(MbPending* p) {
     XtAppContext app = app_context;
     if (!app && p->dialog) app = XtWidgetToApplicationContext(p->dialog);
-    while (p->dialog) {
-        XEvent ev;
-        XtAppNextEvent(app, &ev);
-        XtDispatchEvent(&ev);
-    }
+    // One timer, input or event per round, so an answer given from a timer
+    // or an input callback ends the loop at once instead of waiting for the
+    // next X event.
+    while (p->dialog)
+        XtAppProcessEvent(app, XtIMAll);
 }
 
 // Doubles the box's height and centres it vertically, within the screen.
