@@ -182,24 +182,66 @@ uint32_t dirRecursive(Udch* p, Udch* q, DirWalk* w)
 
 // ---- index quicksort --------------------------------------------------------
 
-// Median of three with the median as pivot (parked at r), and scans that
-// stop on keys equal to the pivot: sorted, reversed and all-equal ranges
-// split in the middle, and recursing into the smaller part keeps the depth
-// logarithmic. The scans are bounded by l and r as well, so even an
-// inconsistent comparison can never hand the callbacks a position outside
-// the range.
-void OTT_qsort(void* c, long l, long r, OTTCompFn compare, OTTSwapFn swap)
+namespace {
+
+// Heapsort of positions l..r through the callbacks: the quicksort's way out
+// when its partitions keep coming out lopsided.
+void siftDown(void* c, long base, long root, long n, OTTCompFn compare, OTTSwapFn swap)
+{
+    for (;;) {
+        long child = 2 * root + 1;
+        if (child >= n)
+            return;
+        if (child + 1 < n && compare(base + child, base + child + 1, c) < 0)
+            ++child;
+        if (compare(base + root, base + child, c) >= 0)
+            return;
+        swap(base + root, base + child, c);
+        root = child;
+    }
+}
+
+void heapSort(void* c, long l, long r, OTTCompFn compare, OTTSwapFn swap)
+{
+    const long n = r - l + 1;
+    for (long i = n / 2 - 1; i >= 0; --i)
+        siftDown(c, l, i, n, compare, swap);
+    for (long end = n - 1; end > 0; --end) {
+        swap(l, l + end, c);
+        siftDown(c, l, 0, end, compare, swap);
+    }
+}
+
+// The pivot is the median of the elements a quarter in from each end and
+// the middle one, parked at r. Sampling the ends themselves made a
+// name-ordered listing sorted directories-first quadratic: the few
+// directories sit anywhere, and every pass met one of them at r. Scans stop
+// on keys equal to the pivot, so all-equal ranges split in the middle, and
+// recursing into the smaller part keeps the depth logarithmic. Should the
+// partitions still come out lopsided `budget` times in a row down one
+// path, the rest is heapsorted: never worse than n log n. The scans are
+// bounded by l and r as well, so even an inconsistent comparison can never
+// hand the callbacks a position outside the range.
+void sortRange(void* c, long l, long r, OTTCompFn compare, OTTSwapFn swap, int budget)
 {
     while (l < r) {
+        if (budget-- == 0) {
+            heapSort(c, l, r, compare, swap);
+            return;
+        }
         long m = l + (r - l) / 2;
-        if (compare(l, r, c) > 0)
-            swap(l, r, c);
-        if (compare(l, m, c) > 0)
-            swap(l, m, c);
-        if (compare(r, m, c) < 0)
-            swap(m, r, c);
-        // Now l <= m <= r: the median becomes the pivot at r, the largest
-        // moves inside where the partition places it.
+        long a = l, b = r;
+        if (r - l >= 8) {
+            a = l + (r - l) / 4;
+            b = r - (r - l) / 4;
+        }
+        if (compare(a, b, c) > 0)
+            swap(a, b, c);
+        if (compare(a, m, c) > 0)
+            swap(a, m, c);
+        if (compare(b, m, c) < 0)
+            swap(m, b, c);
+        // now a <= m <= b: the median becomes the pivot at r
         if (m != r)
             swap(m, r, c);
         long i = l - 1;
@@ -218,13 +260,23 @@ void OTT_qsort(void* c, long l, long r, OTTCompFn compare, OTTSwapFn swap)
         if (i != r)
             swap(i, r, c);
         if (i - l <= r - i) {
-            OTT_qsort(c, l, i - 1, compare, swap);
+            sortRange(c, l, i - 1, compare, swap, budget);
             l = i + 1;
         } else {
-            OTT_qsort(c, i + 1, r, compare, swap);
+            sortRange(c, i + 1, r, compare, swap, budget);
             r = i - 1;
         }
     }
+}
+
+}  // namespace
+
+void OTT_qsort(void* c, long l, long r, OTTCompFn compare, OTTSwapFn swap)
+{
+    int budget = 0;
+    for (long n = r - l + 1; n > 1; n >>= 1)
+        budget += 2;
+    sortRange(c, l, r, compare, swap, budget);
 }
 
 }  // namespace vantor

@@ -156,7 +156,10 @@ void mwinReadForOrder(FileWindow* w, int sortKey, int dirsFirst) {
     int fd = w->pass.dirFd >= 0 ? w->pass.dirFd : open(w->path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     for (Udch* node : wanted) readStatus(fd, node);
     if (fd >= 0 && fd != w->pass.dirFd) close(fd);
-    if (all) w->pass.statusesKnown = true;
+    if (all) {
+        w->pass.statusesKnown = true;
+        mwinDispStatus(w);  // the pass only measures from here on
+    }
     SetCursor(w->shell, curNormal);
 }
 

@@ -1,6 +1,5 @@
 #include "filewin/sortorder.h"
 
-#include <sys/stat.h>
 #include <cstring>
 #include <string>
 #include "dirmodel/direntry.h"

@@ -67,6 +67,10 @@ std::vector<int> pattern(const char* kind, int n)
             v[k] = i < n / 2 ? i : n - i;
         else if (!std::strcmp(kind, "sorted runs"))
             v[k] = i % 1000;
+        else if (!std::strcmp(kind, "smallest last"))
+            v[k] = i + 1 < n ? i + 1 : 0;
+        else if (!std::strcmp(kind, "few small scattered"))
+            v[k] = (rng() % 5000 == 0) ? -i : i;
         else
             v[k] = static_cast<int>(rng());
     }
@@ -77,7 +81,10 @@ TEST(OttQsort, SortsEveryInputShapeWithinNLogN)
 {
     const int n = 100000;
     const double bound = 4.0 * n * std::log2(n);
-    for (const char* kind : {"random", "sorted", "reversed", "equal", "few keys", "organ pipe", "sorted runs"}) {
+    // "smallest last" and "few small scattered" are a name-ordered listing
+    // put directories-first: a handful of entries move to the front
+    for (const char* kind : {"random", "sorted", "reversed", "equal", "few keys", "organ pipe",
+                             "sorted runs", "smallest last", "few small scattered"}) {
         std::vector<int> input = pattern(kind, n);
         Sorted s = sortWhole(input);
         std::sort(input.begin(), input.end());

@@ -144,6 +144,50 @@ TEST(FileLayout, DetailsColumnsTakeTheWidestValueAndRowsSpanTheWidth) {
     }
 }
 
+// Columns are measured as the entries' texts become known, in whatever
+// order that is; a link's text has two fields more, and its row must hold
+// them whether it was measured before or after wider plain rows.
+TEST(FileLayout, MeasuredColumnsDoNotDependOnTheOrderAndLayoutsKeepThem) {
+    const std::vector<std::string> texts = {"link\n 1\n x\n ->\n t\n", "bbbbbb\n 22\n x\n",
+                                            "cc\n 33333\n xx\n"};
+    Fixture f({"link", "bbbbbb", "cc"});
+    FilePaneLayout forward, backward;
+    for (size_t i = 0; i < texts.size(); ++i) {
+        fileMeasureDetails(forward, texts[i].c_str(), f.text);
+        EXPECT_FALSE(fileMeasureDetails(forward, texts[i].c_str(), f.text)) << "measured twice";
+        fileMeasureDetails(backward, texts[texts.size() - 1 - i].c_str(), f.text);
+    }
+    // fields after the name begin with their blank
+    const int expected[] = {6 * 8 + 15, 6 * 8 + 15, 3 * 8 + 15, 3 * 8 + 15, 2 * 8 + 15};
+    for (int k = 0; k < 5; ++k) {
+        EXPECT_EQ(forward.columnWidths[k], expected[k]) << k;
+        EXPECT_EQ(backward.columnWidths[k], expected[k]) << k;
+    }
+    EXPECT_EQ(forward.detailsFields, 5);
+    EXPECT_EQ(forward.detailsWidth, 63 + 63 + 39 + 39 + 31 - 15);
+    EXPECT_EQ(backward.detailsWidth, forward.detailsWidth);
+
+    // a layout with measured columns formats no text and keeps them
+    std::copy(std::begin(forward.columnWidths), std::end(forward.columnWidths),
+              std::begin(f.pane.columnWidths));
+    f.pane.detailsWidth = forward.detailsWidth;
+    f.pane.detailsFields = forward.detailsFields;
+    f.text.details = [](void*, Udch*) -> const char* {
+        ADD_FAILURE() << "a text was formatted";
+        return nullptr;
+    };
+    f.text.columnsMeasured = true;
+    f.layout(kViewDetails, 400, 300);
+    EXPECT_EQ(f.pane.detailsWidth, forward.detailsWidth);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(f.at(i).nameW, forward.detailsWidth);
+    EXPECT_EQ(f.pane.contentWidth, f.at(0).nameX + forward.detailsWidth + 1);
+    // forgetting them starts from nothing
+    fileClearDetails(f.pane);
+    EXPECT_EQ(f.pane.detailsWidth, 0);
+    EXPECT_EQ(f.pane.detailsFields, 0);
+    EXPECT_EQ(f.pane.columnWidths[0], 0);
+}
+
 TEST(FileLayout, EmptyDirectoryHasNoContent) {
     Fixture f({});
     for (int view : {kViewLarge, kViewSmall, kViewDetails}) {

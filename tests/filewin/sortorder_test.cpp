@@ -85,6 +85,31 @@ TEST_F(Sorting, OwnersWithoutNamesSortByTheirIdTexts) {
     EXPECT_EQ(order({kSortUserId, 0, 0}), (std::vector<std::string>{"x", "y"}));
 }
 
+// Directory reading records each name's type: directories-first by name
+// reads no status at all, whatever the types are.
+TEST_F(Sorting, RecordedTypesTellDirectoriesWithoutAStatus) {
+    const std::pair<const char*, unsigned char> entries[] = {
+        {"b", DT_REG}, {"link", DT_LNK}, {"z", DT_DIR}, {"a", DT_FIFO}, {"m", DT_DIR}};
+    storage.assign(std::size(entries), FileIcon{});
+    for (size_t i = 0; i < std::size(entries); ++i) {
+        Udch* n = dirAdd(nullptr, entries[i].first);
+        nodes.push_back(n);
+        DirEntryOf(n)->typeHint = entries[i].second;
+        storage[i].entry = n;
+        icons.push_back(&storage[i]);
+    }
+    EXPECT_EQ(order({kSortName, 1, 0}), (std::vector<std::string>{"m", "z", "a", "b", "link"}));
+    for (Udch* n : nodes) EXPECT_EQ(DirEntryOf(n)->status, nullptr) << DirEntryOf(n)->name;
+}
+
+TEST(SortKeys, OnlyKeysThatCompareStatusNeedIt) {
+    for (int key : {kSortName, kSortNone, 2, 0})
+        EXPECT_FALSE(sortNeedsStatus(key)) << key;
+    for (int key : {kSortModTime, kSortCreateTime, kSortAccessTime, kSortUserId, kSortGroupId,
+                    kSortUserName, kSortGroupName, kSortINode, kSortLinks, kSortSize})
+        EXPECT_TRUE(sortNeedsStatus(key)) << key;
+}
+
 TEST_F(Sorting, SortsALargeDirectoryIntoAConsistentOrder) {
     std::mt19937 rng(3);
     std::vector<Spec> specs;
