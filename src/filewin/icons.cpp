@@ -42,9 +42,9 @@ constexpr size_t kMaxPictureFile = 8u << 20;
 
 char kAboutImageName[] = "About_OK_icon";
 
-// The colour specification of an XPM image's first colour definition: the
-// line is "<pixel char> c <spec>", one character per pixel.
-std::string backgroundSpec(const char* const* xpm) {
+// The colour name of an XPM image's first colour definition: the
+// line is "<pixel char> c <colour>", one character per pixel.
+std::string backgroundColour(const char* const* xpm) {
     if (!xpm || !xpm[0] || !xpm[1] || std::strlen(xpm[1]) < 4) return std::string();
     return std::string(xpm[1] + 4);
 }
@@ -160,10 +160,10 @@ void mwinMakeSlotFrom(Widget w, int slot, const char* const* xpm) {
     Display* dpy = XtDisplayOfObject(w);
     Screen* scr = XtScreenOfObject(w);
 
-    std::string spec = backgroundSpec(xpm);
+    std::string colour = backgroundColour(xpm);
     XpmColorSymbol sym;
     sym.name = nullptr;
-    sym.value = spec.data();
+    sym.value = colour.data();
     sym.pixel = widgetBackground(w);
     XpmAttributes attr;
     std::memset(&attr, 0, sizeof attr);

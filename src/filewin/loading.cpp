@@ -59,21 +59,21 @@ int mwinSort(FileWindow* w, int key) {
     if (!w) return 0;
     w->sortKey = key;
     mwinReadForOrder(w, key, w->dirsFirst);
-    SortSpec spec;
-    spec.sortKey = w->sortKey;
-    spec.dirsFirst = w->dirsFirst;
-    spec.descending = w->descending;
-    fileSort(w->icons.data(), w->iconCount, w->sortFrom, spec);
+    SortSpec order;
+    order.sortKey = w->sortKey;
+    order.dirsFirst = w->dirsFirst;
+    order.descending = w->descending;
+    fileSort(w->icons.data(), w->iconCount, w->sortFrom, order);
     return 1;
 }
 
 int mwinComp(long i, long j, void* window) {
     FileWindow* w = static_cast<FileWindow*>(window);
-    SortSpec spec;
-    spec.sortKey = w->sortKey;
-    spec.dirsFirst = w->dirsFirst;
-    spec.descending = w->descending;
-    return fileCompare(w->icons[i]->entry, w->icons[j]->entry, spec);
+    SortSpec order;
+    order.sortKey = w->sortKey;
+    order.dirsFirst = w->dirsFirst;
+    order.descending = w->descending;
+    return fileCompare(w->icons[i]->entry, w->icons[j]->entry, order);
 }
 
 void mwinSwap(long i, long j, void* window) {

@@ -71,17 +71,17 @@ static int compareKey(Udch* p, Udch* q, int key) {
     }
 }
 
-int fileCompare(Udch* p, Udch* q, const SortSpec& spec) {
-    if (spec.sortKey == kSortNone) return 0;
-    const bool pDir = spec.dirsFirst && isDir(p);
-    if (spec.dirsFirst) {
+int fileCompare(Udch* p, Udch* q, const SortSpec& order) {
+    if (order.sortKey == kSortNone) return 0;
+    const bool pDir = order.dirsFirst && isDir(p);
+    if (order.dirsFirst) {
         const bool qDir = isDir(q);
         if (pDir != qDir) return pDir ? -1 : 1;
     }
     int r = 0;
     if (!pDir) {
-        r = compareKey(p, q, spec.sortKey);
-        if (spec.descending) r = -r;
+        r = compareKey(p, q, order.sortKey);
+        if (order.descending) r = -r;
     }
     if (r == 0) r = strcmp(nameOf(p), nameOf(q));
     return r;
@@ -90,13 +90,13 @@ int fileCompare(Udch* p, Udch* q, const SortSpec& spec) {
 namespace {
 struct SortContext {
     FileIcon** icons;
-    const SortSpec* spec;
+    const SortSpec* order;
 };
 }  // namespace
 
 static int sortCompare(long i, long j, void* c) {
     SortContext* ctx = static_cast<SortContext*>(c);
-    return fileCompare(ctx->icons[i]->entry, ctx->icons[j]->entry, *ctx->spec);
+    return fileCompare(ctx->icons[i]->entry, ctx->icons[j]->entry, *ctx->order);
 }
 
 static void sortSwap(long i, long j, void* c) {
@@ -106,9 +106,9 @@ static void sortSwap(long i, long j, void* c) {
     ctx->icons[j] = t;
 }
 
-void fileSort(FileIcon** icons, int count, int from, const SortSpec& spec) {
+void fileSort(FileIcon** icons, int count, int from, const SortSpec& order) {
     if (!icons || count - from < 2) return;
-    SortContext ctx{icons, &spec};
+    SortContext ctx{icons, &order};
     OTT_qsort(&ctx, from, count - 1, sortCompare, sortSwap);
 }
 

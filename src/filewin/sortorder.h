@@ -34,10 +34,10 @@ bool sortNeedsStatus(int key);
 // set) stay in ascending name order whatever the key and direction; equal
 // keys fall back to ascending name order. A link to a directory is not a
 // directory here.
-int fileCompare(Udch* p, Udch* q, const SortSpec& spec);
+int fileCompare(Udch* p, Udch* q, const SortSpec& order);
 
 // Sorts positions from..count-1 of `icons` (moving whole records, so a
 // record's picture stays with its entry) with the index quicksort.
-void fileSort(FileIcon** icons, int count, int from, const SortSpec& spec);
+void fileSort(FileIcon** icons, int count, int from, const SortSpec& order);
 
 }  // namespace vantor

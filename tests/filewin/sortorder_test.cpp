@@ -11,7 +11,7 @@
 namespace vantor {
 namespace {
 
-struct Spec {
+struct EntryDesc {
     const char* name;
     mode_t mode;
     long long size;
@@ -28,24 +28,24 @@ protected:
     void TearDown() override {
         for (Udch* n : nodes) dirDelete(n);
     }
-    void make(const std::vector<Spec>& specs) {
-        storage.assign(specs.size(), FileIcon{});
+    void make(const std::vector<EntryDesc>& descs) {
+        storage.assign(descs.size(), FileIcon{});
         icons.clear();
-        for (size_t i = 0; i < specs.size(); ++i) {
-            Udch* n = dirAdd(nullptr, specs[i].name);
+        for (size_t i = 0; i < descs.size(); ++i) {
+            Udch* n = dirAdd(nullptr, descs[i].name);
             nodes.push_back(n);
             struct stat st {};
-            st.st_mode = specs[i].mode;
-            st.st_size = specs[i].size;
-            st.st_uid = specs[i].uid;
+            st.st_mode = descs[i].mode;
+            st.st_size = descs[i].size;
+            st.st_uid = descs[i].uid;
             st.st_atime = 1;  // a status that was read
             dirSetStatus(n, &st);
             storage[i].entry = n;
             icons.push_back(&storage[i]);
         }
     }
-    std::vector<std::string> order(const SortSpec& spec) {
-        fileSort(icons.data(), static_cast<int>(icons.size()), 0, spec);
+    std::vector<std::string> order(const SortSpec& sortBy) {
+        fileSort(icons.data(), static_cast<int>(icons.size()), 0, sortBy);
         std::vector<std::string> out;
         for (FileIcon* ic : icons) out.push_back(DirEntryOf(ic->entry)->name);
         return out;
@@ -57,8 +57,8 @@ const mode_t kDir = S_IFDIR | 0755, kFile = S_IFREG | 0644, kLink = S_IFLNK | 07
 TEST_F(Sorting, SizeDescendingWithDirectoriesFirst) {
     make({{"f1", kFile, 10, 0}, {"dz", kDir, 4096, 0}, {"f2", kFile, 300, 0},
           {"da", kDir, 99999, 0}, {"f0", kFile, 300, 0}, {"f3", kFile, 1, 0}});
-    SortSpec spec{kSortSize, 1, 1};
-    EXPECT_EQ(order(spec), (std::vector<std::string>{"da", "dz", "f0", "f2", "f1", "f3"}));
+    SortSpec sortBy{kSortSize, 1, 1};
+    EXPECT_EQ(order(sortBy), (std::vector<std::string>{"da", "dz", "f0", "f2", "f1", "f3"}));
 }
 
 TEST_F(Sorting, NameDescendingWithoutDirectoriesFirst) {
@@ -112,21 +112,21 @@ TEST(SortKeys, OnlyKeysThatCompareStatusNeedIt) {
 
 TEST_F(Sorting, SortsALargeDirectoryIntoAConsistentOrder) {
     std::mt19937 rng(3);
-    std::vector<Spec> specs;
+    std::vector<EntryDesc> descs;
     std::vector<std::string> names;
     for (int i = 0; i < 200000; ++i) names.push_back("n" + std::to_string(rng()));
     std::sort(names.begin(), names.end());
     names.erase(std::unique(names.begin(), names.end()), names.end());
     for (auto& n : names)
-        specs.push_back({n.c_str(), (rng() % 5 == 0) ? kDir : kFile,
+        descs.push_back({n.c_str(), (rng() % 5 == 0) ? kDir : kFile,
                          static_cast<long long>(rng() % 1000), 0});
-    make(specs);
+    make(descs);
     std::shuffle(icons.begin(), icons.end(), rng);
-    for (SortSpec spec : {SortSpec{kSortName, 1, 0}, SortSpec{kSortSize, 1, 1},
+    for (SortSpec sortBy : {SortSpec{kSortName, 1, 0}, SortSpec{kSortSize, 1, 1},
                           SortSpec{kSortSize, 0, 0}}) {
-        fileSort(icons.data(), static_cast<int>(icons.size()), 0, spec);
+        fileSort(icons.data(), static_cast<int>(icons.size()), 0, sortBy);
         for (size_t i = 1; i < icons.size(); ++i)
-            ASSERT_LT(fileCompare(icons[i - 1]->entry, icons[i]->entry, spec), 0) << i;
+            ASSERT_LT(fileCompare(icons[i - 1]->entry, icons[i]->entry, sortBy), 0) << i;
     }
 }
 
