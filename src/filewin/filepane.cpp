@@ -36,6 +36,19 @@ static const char* entryName(void*, Udch* e) {
 }
 static const char* entryDetails(void*, Udch* e) { return dirMakeChoose(e, kDetailsOptions); }
 
+// Size and depth of an entry's own picture, asked of the server; 0 when the
+// pixmap is gone.
+static int readImageSize(FileIcon& ic) {
+    Window root;
+    int x, y;
+    unsigned int iw, ih, border, depth;
+    if (!XGetGeometry(display, ic.image, &root, &x, &y, &iw, &ih, &border, &depth)) return 0;
+    ic.imageW = static_cast<int>(iw);
+    ic.imageH = static_cast<int>(ih);
+    ic.imageDepth = static_cast<int>(depth);
+    return 1;
+}
+
 // Pictures of their own are measured again at every large-view layout: a
 // pixmap that went away is dropped rather than drawn.
 static void measureImages(FileWindow* w) {
@@ -44,13 +57,7 @@ static void measureImages(FileWindow* w) {
     for (int i = 0; i < w->iconCount; ++i) {
         FileIcon& ic = *w->icons[i];
         if (!ic.image) continue;
-        Window root;
-        int x, y;
-        unsigned int iw, ih, border, depth;
-        if (XGetGeometry(display, ic.image, &root, &x, &y, &iw, &ih, &border, &depth)) {
-            ic.imageW = static_cast<int>(iw);
-            ic.imageH = static_cast<int>(ih);
-            ic.imageDepth = static_cast<int>(depth);
+        if (readImageSize(ic)) {
             ++left;
         } else {
             const char* full = dirPathName(ic.entry);
@@ -235,13 +242,7 @@ int mwinLoadIcon(FileWindow* w, int index) {
     ic.image = LoadPixmap(w->filesArea, dirPathName(ic.entry), &cmap);
     ic.colormap = cmap;
     if (!ic.image) return 0;
-    Window root;
-    int x, y;
-    unsigned int iw, ih, border, depth;
-    if (XGetGeometry(display, ic.image, &root, &x, &y, &iw, &ih, &border, &depth)) {
-        ic.imageW = static_cast<int>(iw);
-        ic.imageH = static_cast<int>(ih);
-        ic.imageDepth = static_cast<int>(depth);
+    if (readImageSize(ic)) {
         ++w->imageCount;
         return 1;
     }

@@ -55,25 +55,26 @@ std::string mwinCleanPath(const char* base, const char* path) {
     return out;
 }
 
-int mwinSort(FileWindow* w, int key) {
-    if (!w) return 0;
-    w->sortKey = key;
-    mwinReadForOrder(w, key, w->dirsFirst);
+// The window's current sort key and flags as one order.
+static SortSpec windowOrder(const FileWindow* w) {
     SortSpec order;
     order.sortKey = w->sortKey;
     order.dirsFirst = w->dirsFirst;
     order.descending = w->descending;
-    fileSort(w->icons.data(), w->iconCount, w->sortFrom, order);
+    return order;
+}
+
+int mwinSort(FileWindow* w, int key) {
+    if (!w) return 0;
+    w->sortKey = key;
+    mwinReadForOrder(w, key, w->dirsFirst);
+    fileSort(w->icons.data(), w->iconCount, w->sortFrom, windowOrder(w));
     return 1;
 }
 
 int mwinComp(long i, long j, void* window) {
     FileWindow* w = static_cast<FileWindow*>(window);
-    SortSpec order;
-    order.sortKey = w->sortKey;
-    order.dirsFirst = w->dirsFirst;
-    order.descending = w->descending;
-    return fileCompare(w->icons[i]->entry, w->icons[j]->entry, order);
+    return fileCompare(w->icons[i]->entry, w->icons[j]->entry, windowOrder(w));
 }
 
 void mwinSwap(long i, long j, void* window) {

@@ -26,19 +26,7 @@ cleanup() {
   rm -rf "$fix"
 }
 trap cleanup EXIT
-fail() { echo "FAIL: $*" >&2; [ -f "$fix.err" ] && cat "$fix.err" >&2; exit 1; }
-pass() { echo "ok: $*"; }
-
-# poll COMMAND... until it succeeds or DEADLINE_MS passes
-poll() {
-  local deadline=$1; shift
-  local end=$(( $(date +%s%3N) + deadline ))
-  while (( $(date +%s%3N) < end )); do
-    "$@" && return 0
-    sleep 0.05
-  done
-  return 1
-}
+. "$(dirname "$0")/lib.sh"
 
 # ---- no display ------------------------------------------------------------
 nodisp=$(env -u DISPLAY "$vantor" 2>/dev/null); rc=$?

@@ -24,19 +24,7 @@ cleanup() {
   rm -rf "$fix" "$fix.links"
 }
 trap cleanup EXIT
-fail() { echo "FAIL: $*" >&2; [ -f "$fix.err" ] && tail -20 "$fix.err" >&2; exit 1; }
-pass() { echo "ok: $*"; }
-
-# poll DEADLINE_MS COMMAND... until it succeeds
-poll() {
-  local deadline=$1; shift
-  local end=$(( $(date +%s%3N) + deadline ))
-  while (( $(date +%s%3N) < end )); do
-    "$@" && return 0
-    sleep 0.05
-  done
-  return 1
-}
+. "$(dirname "$0")/lib.sh"
 
 # ---- fixtures ----------------------------------------------------------------
 mkdir -p "$fix/dest/deeper" "$fix/sub1" "$fix/sorts/d_one" "$fix/sorts/d_two" "$fix.links"
