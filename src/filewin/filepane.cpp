@@ -257,7 +257,7 @@ int mwinLoadIcon(FileWindow* w, int index) {
 int mwinDispStatus(FileWindow* w) {
     if (!w || !w->filesArea) return 0;
     const char* text = mwinStatusText(w);
-    winMesgArea(w->filesArea, text);
+    winMesgStatus(w->filesArea, text);
     trace::noteStatus(w, text);
     return 1;
 }

@@ -118,6 +118,19 @@ int is_regex(const CompiledPattern* handle, const char* name)
     return ::regexec(&handle->re, name, 0, nullptr, 0) == 0;
 }
 
+int comp_ok(const CompiledPattern* handle)
+{
+    return handle && handle->compiled ? 1 : 0;
+}
+
+int wildcardCompiles(const char* pattern)
+{
+    CompiledPattern* handle = open_comp(pattern ? pattern : "");
+    int ok = comp_ok(handle);
+    close_comp(handle);
+    return ok;
+}
+
 int close_comp(CompiledPattern* handle)
 {
     if (!handle)

@@ -15,4 +15,11 @@ int is_regex(const CompiledPattern* handle, const char* name);
 int close_comp(CompiledPattern* handle);
 int IsRegular(const char* pattern, const char* name);
 
+// A handle whose expression did not compile matches every name, which is
+// right for a filter (a typo shows everything) and wrong wherever matching
+// decides what is removed or copied: such callers ask first and refuse.
+int comp_ok(const CompiledPattern* handle);
+// 1 when the pattern translates to an expression the matcher accepts.
+int wildcardCompiles(const char* pattern);
+
 }  // namespace vantor

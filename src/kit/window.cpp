@@ -179,6 +179,12 @@ int winMesgArea(Widget w, const char* text) {
     return 1;
 }
 
+int winMesgStatus(Widget w, const char* text) {
+    // TODO(kit): remember the resting text and bring it back when a help
+    // text is withdrawn.
+    return winMesgArea(w, text);
+}
+
 // The key is copied per widget and freed with it; the text is fetched at
 // each showing, so the help editor may replace entries while windows live.
 static void mesgShowCB(Widget w, XtPointer key, XtPointer) {

@@ -47,6 +47,12 @@ int defMesgArea(Widget w, const char* key, int mode);
 // label changes only when the text differs. 0 when there is no such area.
 int winMesgArea(Widget w, const char* text);
 
+// Sets the resting text of the message area of the main window containing
+// w (a file window's status line): shown now, and shown again whenever a
+// help text is withdrawn, so a control's help never hides it for good.
+// 0 when there is no such area.
+int winMesgStatus(Widget w, const char* text);
+
 // The help system sets these when it is loaded. textHook returns the current
 // message-area text of a key, or null when there is none; viewHook opens the
 // help window at a key. Until they are set, every key has no text and the
