@@ -12,13 +12,12 @@
 #include <Xm/Protocols.h>
 #include <Xm/ScrolledW.h>
 
-#include "app/globals.h"
+#include "kit/display.h"
 #include "kit/winicon.h"
 
 namespace vantor {
 
-KitHelpTextFn kitHelpTextHook = nullptr;
-KitHelpViewFn kitHelpViewHook = nullptr;
+KitHooks kitHooks;
 
 // One pixmap for every shell of the run; never freed (the window manager may
 // still show it while the last window goes).
@@ -188,14 +187,14 @@ int winMesgStatus(Widget w, const char* text) {
 // The key is copied per widget and freed with it; the text is fetched at
 // each showing, so the help editor may replace entries while windows live.
 static void mesgShowCB(Widget w, XtPointer key, XtPointer) {
-    const char* text = kitHelpTextHook ? kitHelpTextHook(static_cast<const char*>(key)) : nullptr;
+    const char* text = kitHooks.helpText ? kitHooks.helpText(static_cast<const char*>(key)) : nullptr;
     winMesgArea(w, text ? text : " ");
 }
 
 static void mesgClearCB(Widget w, XtPointer, XtPointer) { winMesgArea(w, ""); }
 
 static void mesgHelpCB(Widget, XtPointer key, XtPointer) {
-    if (kitHelpViewHook) kitHelpViewHook(static_cast<const char*>(key));
+    if (kitHooks.helpView) kitHooks.helpView(static_cast<const char*>(key));
 }
 
 static void mesgFreeKeyCB(Widget, XtPointer key, XtPointer) { XtFree(static_cast<char*>(key)); }

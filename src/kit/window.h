@@ -53,14 +53,18 @@ int winMesgArea(Widget w, const char* text);
 // 0 when there is no such area.
 int winMesgStatus(Widget w, const char* text);
 
-// The help system sets these when it is loaded. textHook returns the current
-// message-area text of a key, or null when there is none; viewHook opens the
-// help window at a key. Until they are set, every key has no text and the
-// Help key does nothing.
+// What the kit needs from the help system, which is built far above it;
+// start-up fills the record once the help texts are loaded. helpText returns
+// the current message-area text of a key, or null when there is none;
+// helpView opens the help window at a key. While they are null, every key
+// has no text and the Help key does nothing.
 using KitHelpTextFn = const char* (*)(const char* key);
 using KitHelpViewFn = void (*)(const char* key);
-extern KitHelpTextFn kitHelpTextHook;
-extern KitHelpViewFn kitHelpViewHook;
+struct KitHooks {
+    KitHelpTextFn helpText = nullptr;
+    KitHelpViewFn helpView = nullptr;
+};
+extern KitHooks kitHooks;
 
 // The process-wide window icon (made on the first winCreate; 0 before).
 Pixmap winIconPixmap();

@@ -15,7 +15,7 @@
 #include <Xm/ScrolledW.h>
 #include <Xm/TextF.h>
 
-#include "app/globals.h"
+#include "kit/display.h"
 #include "kit/window.h"
 
 namespace vantor {
@@ -26,8 +26,8 @@ using namespace guitest;
 class WindowTest : public GuiTest {
 protected:
     void TearDown() override {
-        kitHelpTextHook = nullptr;
-        kitHelpViewHook = nullptr;
+        kitHooks.helpText = nullptr;
+        kitHooks.helpView = nullptr;
         GuiTest::TearDown();
     }
 };
@@ -179,8 +179,8 @@ TEST_F(WindowTest, HookedButtonShowsCurrentHelpLineAndHelpKeyOpensPage) {
     ASSERT_TRUE(pumpUntil([&] { return labelText(label) == " "; }));
 
     helpTexts = {{"MWIN_NEW", "Open a new window"}};
-    kitHelpTextHook = testHelpText;
-    kitHelpViewHook = testHelpView;
+    kitHooks.helpText = testHelpText;
+    kitHooks.helpView = testHelpView;
     defMesgArea(unknown, "NO_SUCH_KEY", kMesgButton);
     press(button);
     ASSERT_TRUE(pumpUntil([&] { return labelText(label) == "Open a new window"; }));
@@ -200,8 +200,8 @@ TEST_F(WindowTest, HookedButtonShowsCurrentHelpLineAndHelpKeyOpensPage) {
 
 TEST_F(WindowTest, ModesPickTheCallbacks) {
     helpTexts = {{"TXT", "type a name"}, {"LST", "pick an entry"}, {"GRP", "choose one"}};
-    kitHelpTextHook = testHelpText;
-    kitHelpViewHook = testHelpView;
+    kitHooks.helpText = testHelpText;
+    kitHooks.helpView = testHelpView;
     Win w = makeWindow("modes");
     Widget label = messageLabel(w.container);
     Widget field1 = XtVaCreateManagedWidget("field1", xmTextFieldWidgetClass, w.form, nullptr);
