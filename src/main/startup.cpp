@@ -1,6 +1,5 @@
 #include "main/startup.h"
 
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
@@ -15,6 +14,7 @@
 #include "filewin/icons.h"
 #include "foundation/strutil.h"
 #include "foundation/usrgrp.h"
+#include "main/fdlimit.h"
 #include "main/options.h"
 #include "main/wiring.h"
 
@@ -33,30 +33,6 @@ static void readUsersAndGroups() {
 [[noreturn]] static void cannotCreateWindow() {
     fprintf(stderr, "%s\n", "vantor: cannot create window shell");
     exit(1);
-}
-
-static std::string limitText(rlim_t n) {
-    return n == RLIM_INFINITY ? std::string("unlimited") : std::to_string(static_cast<unsigned long long>(n));
-}
-
-// The raised limit is inherited by the commands the program starts; what
-// they do not inherit is the descriptors themselves, since everything the
-// program opens is opened close-on-exec.
-int mainRaiseFileLimit() {
-    struct rlimit rl;
-    if (getrlimit(RLIMIT_NOFILE, &rl) != 0) {
-        fprintf(stderr, "mainRaiseFileLimit: cannot read the open-file limit: %s\n", strerror(errno));
-        return 0;
-    }
-    if (rl.rlim_cur == rl.rlim_max) return 1;
-    struct rlimit raised = rl;
-    raised.rlim_cur = rl.rlim_max;
-    if (setrlimit(RLIMIT_NOFILE, &raised) != 0) {
-        fprintf(stderr, "mainRaiseFileLimit: cannot raise the open-file limit from %s to %s: %s\n",
-                limitText(rl.rlim_cur).c_str(), limitText(rl.rlim_max).c_str(), strerror(errno));
-        return 0;
-    }
-    return 1;
 }
 
 static std::string workingDirectory() {
