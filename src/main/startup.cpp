@@ -1,3 +1,8 @@
+// The start-up sequence, in order: the command line's own answers (no
+// display needed), the open-file limit, who and where we are, the display,
+// the built-in pictures, the wiring of the layers (wiring.cpp), the window
+// registry, one file window per directory argument (or the working
+// directory), then the toolkit's main loop for the rest of the run.
 #include "main/startup.h"
 
 #include <sys/stat.h>

@@ -19,7 +19,7 @@
 //       closeWindow: the Window menu's "Close" on a file window.
 //   mwinHooks      (filewin/dialogops.h)  file windows -> dialogs, programs, help
 //       every dialog, the Program Starter, the editors, help, About, the
-//       setup file. Starts out as the placeholders of
+//       setup file, the icon extensions. Starts out as the placeholders of
 //       filewin/dialog_stubs.cpp (the bell and one line on standard error);
 //       each part, once it exists, puts its own entry in here.
 //
