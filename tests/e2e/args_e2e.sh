@@ -3,7 +3,8 @@
 # option answer without a display; directory arguments open one window
 # each (relative ones from the working directory), arguments that are no
 # directory cost one line on standard error, and with none left the working
-# directory opens. Also: the open-file limit is raised to the hard limit.
+# directory opens; a button's help text gives the status line back when the
+# pointer leaves. Also: the open-file limit is raised to the hard limit.
 # Every wait is a poll under a deadline.
 #
 # Usage: args_e2e.sh VANTOR OUTDIR
@@ -72,6 +73,26 @@ poll 5000 has_window "$fix/three" || fail "no window on the working directory $f
 [ "$(count_windows)" -eq 1 ] || fail "$(count_windows) windows open, not 1"
 grep -qx 'vantor: ../plain.txt: Not a directory' "$fix.err" || fail "no line for ../plain.txt: $(cat "$fix.err")"
 pass "no directory argument usable: the working directory opens"
+
+# ---- a button's help text gives the status line back ------------------------------
+# The status line is the bottom strip of the window; the "large" button
+# changes nothing here (the view is large already) but shows its help text.
+wid=$(windows "$fix/three" | head -1)
+strip() { import -window "$wid" png:- 2>/dev/null | convert - -gravity South -crop 100%x18+0+0 +repage rgb:- | md5sum; }
+away() { xdotool mousemove 1270 1015; }
+prop() { xprop -id "$wid" -notype "$1" 2>/dev/null | sed -e 's/^[^=]*= "//' -e 's/"$//'; }
+button_at() { prop _VANTOR_BUTTONS | sed 's/\\n/\n/g' | awk -v n="$1" '$1 == n { print $2, $3 }'; }
+away
+resting=$(strip)
+strip_is() { [ "$(strip)" = "$1" ]; }
+strip_not() { [ "$(strip)" != "$1" ]; }
+pos=$(button_at large); [ -n "$pos" ] || fail "no button large"
+# shellcheck disable=SC2086
+xdotool mousemove --window "$wid" $pos click 1
+poll 5000 strip_not "$resting" || fail "the button's help text did not show"
+away
+poll 5000 strip_is "$resting" || fail "the status line did not come back after the pointer left the button"
+pass "status line back after a button's help text"
 
 # ---- the open-file limit -----------------------------------------------------------
 hard=$(ulimit -Hn)
