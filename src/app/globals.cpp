@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <X11/Shell.h>
 
 #include "app/fallback.h"
 #include "foundation/strutil.h"
@@ -22,15 +21,7 @@ char* XtermCommand = nullptr;
 char* EditCommand = nullptr;
 char* CommandFile = nullptr;
 
-XtAppContext app_context = nullptr;
-Display* display = nullptr;
-int theScreen = 0;
-GC theGC = nullptr;
-Window rootWindow = 0;
-int MultiClickTimeout = kMinMultiClick;
-
 Udch* winList = nullptr;
-Widget topShell = nullptr;
 
 // Copies at most size-1 bytes; a longer argv[0] is cut rather than allowed
 // to run past the buffer.
@@ -81,11 +72,6 @@ int appOpenDisplay(int* argc, char** argv) {
     rootWindow = RootWindow(display, theScreen);
     MultiClickTimeout = appMultiClickFrom(XtGetMultiClickTime(display));
     return 1;
-}
-
-Widget GetTopShell(Widget w) {
-    while (w && !XtIsWMShell(w)) w = XtParent(w);
-    return w;
 }
 
 }  // namespace vantor

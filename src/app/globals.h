@@ -10,6 +10,7 @@
 #include <sys/utsname.h>
 #include <X11/Intrinsic.h>
 #include "foundation/chain.h"
+#include "kit/display.h"  // app_context, display, topShell, GetTopShell, ...
 
 namespace vantor {
 
@@ -28,18 +29,7 @@ extern char* XtermCommand;  // owned; "xterm"
 extern char* EditCommand;   // owned; "xterm -e vi"
 extern char* CommandFile;   // owned or null; temporary command file removed at exit
 
-extern XtAppContext app_context;
-extern Display* display;
-extern int theScreen;
-extern GC theGC;
-extern Window rootWindow;
-
-// Double-click interval in milliseconds; never below kMinMultiClick.
-constexpr int kMinMultiClick = 300;
-extern int MultiClickTimeout;
-
 extern Udch* winList;  // the window registry (app/registry.h); head "TOP"
-extern Widget topShell;  // default parent of message boxes and dialogs
 
 // Layout defaults of file windows.
 constexpr int DefaultPixmWidth = 32;
@@ -67,8 +57,5 @@ int appOpenDisplay(int* argc, char** argv);
 
 // The toolkit's multi-click time raised to at least kMinMultiClick.
 int appMultiClickFrom(int toolkitMs);
-
-// The nearest window-manager shell at or above w; null for null or none.
-Widget GetTopShell(Widget w);
 
 }  // namespace vantor

@@ -12,7 +12,7 @@
 
 namespace vantor {
 
-XtCallbackProc winCloseHook = nullptr;
+RegistryHooks registryHooks;
 int BaisyState = 0;
 
 // Operations per kind number; kinds are small (2..9).
@@ -405,8 +405,8 @@ static void winSetCoordCB(Widget w, XtPointer object, XEvent* ev, Boolean*) {
 // --- closing from the Window menu -----------------------------------------
 
 void winCloseCB(Widget w, XtPointer object, XtPointer call) {
-    if (winCloseHook) {
-        winCloseHook(w, object, call);
+    if (registryHooks.closeWindow) {
+        registryHooks.closeWindow(w, object, call);
         return;
     }
     Udch* node = winGetListFromObj(object);

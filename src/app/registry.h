@@ -110,10 +110,14 @@ void winCloseCB(Widget w, XtPointer object, XtPointer call);
 void winCloseOtherCB(Widget w, XtPointer object, XtPointer call);
 void winBuildWinMenuCB(Widget w, XtPointer node, XtPointer call);
 
-// The "Close" row of the file windows' Window menu runs this hook (the file
-// window's own close, which asks before the last window goes); without a
-// hook it closes the window through the registry.
-extern XtCallbackProc winCloseHook;
+// What the registry needs from the windows registered in it, beyond their
+// kinds' operations. closeWindow is the file window's own close (which asks
+// before the last window goes), run by the "Close" row of the file windows'
+// Window menu; while null, that row closes the window through the registry.
+struct RegistryHooks {
+    XtCallbackProc closeWindow = nullptr;
+};
+extern RegistryHooks registryHooks;
 
 // The Window menu: all seven rows for file windows; the others carry
 // itemWinMenuDialog (no Close rows).

@@ -21,10 +21,9 @@ namespace vantor {
 
 const char dirTypeChars[] = "/ *bcflnsd?";
 char CurrentPath[kCurrentPathSize] = ".";
+DirModelHooks dirModelHooks;
 
 namespace {
-
-DirChangeHook changeDirHook = nullptr;
 
 // Accessors of a null node answer from an unreadable status.
 const DirStatus kNoStatus = {};
@@ -495,14 +494,9 @@ int dirChangeDir(const char* path)
     if (chdir(path) != 0)
         return 0;
     std::snprintf(CurrentPath, sizeof CurrentPath, "%s", path);
-    if (changeDirHook)
-        changeDirHook(CurrentPath);
+    if (dirModelHooks.changeDir)
+        dirModelHooks.changeDir(CurrentPath);
     return 1;
-}
-
-void dirSetChangeDirHook(DirChangeHook hook)
-{
-    changeDirHook = hook;
 }
 
 // Never through a symbolic link: an owner change meant for a link (or met

@@ -157,10 +157,14 @@ int dirChngOwnerGrp(Udch* node, uid_t user, gid_t group);
 constexpr size_t kCurrentPathSize = 1024;
 extern char CurrentPath[kCurrentPathSize];
 
-// The Program Starter shows the current directory; it lives in an upper
-// layer, which registers this hook (null: nobody to tell).
+// What the directory model tells the layers above it. changeDir runs after
+// every successful dirChangeDir with the new CurrentPath (the Program
+// Starter shows it); null: nobody to tell.
 using DirChangeHook = void (*)(const char* path);
-void dirSetChangeDirHook(DirChangeHook hook);
+struct DirModelHooks {
+    DirChangeHook changeDir = nullptr;
+};
+extern DirModelHooks dirModelHooks;
 
 // ---- recursive walk -----------------------------------------------------
 

@@ -48,7 +48,6 @@ static Widget shellOp(void* o) { return mwinShell(static_cast<FileWindow*>(o)); 
 
 void mwinRegisterKind() {
     winSetKindOps(kWinFile, WinKindOps{makeOp, destOp, nameOp, shellOp});
-    winCloseHook = mwinQuitCB;
 }
 
 // ---- creation -------------------------------------------------------------

@@ -8,7 +8,7 @@
 #include <Xm/MessageB.h>
 #include <Xm/Protocols.h>
 
-#include "app/globals.h"
+#include "kit/display.h"
 #include "foundation/chain.h"
 
 namespace vantor {

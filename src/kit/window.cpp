@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <algorithm>
+#include <string>
+#include <unordered_map>
 #include <X11/xpm.h>
 #include <Xm/Xm.h>
 #include <Xm/DialogS.h>
@@ -12,13 +14,12 @@
 #include <Xm/Protocols.h>
 #include <Xm/ScrolledW.h>
 
-#include "app/globals.h"
+#include "kit/display.h"
 #include "kit/winicon.h"
 
 namespace vantor {
 
-KitHelpTextFn kitHelpTextHook = nullptr;
-KitHelpViewFn kitHelpViewHook = nullptr;
+KitHooks kitHooks;
 
 // One pixmap for every shell of the run; never freed (the window manager may
 // still show it while the last window goes).
@@ -159,14 +160,34 @@ int dlgCreate(Widget parent, const char* name, Widget* shell, Widget* mainWindow
 
 // --- message area ---------------------------------------------------------
 
-int winMesgArea(Widget w, const char* text) {
+// The message label of the main window containing w, or null.
+static Widget mesgLabelOf(Widget w) {
     Widget mw = w;
     while (mw && !XmIsMainWindow(mw)) mw = XtParent(mw);
-    if (!mw) return 0;
+    if (!mw) return nullptr;
     Widget label = nullptr;
     XtVaGetValues(mw, XmNmessageWindow, &label, nullptr);
-    if (!label) return 0;
+    return label;
+}
 
+// What a message area shows when no help text is up: its resting text (the
+// file window's status line), and which control's help text covers it now.
+struct MesgAreaState {
+    std::string resting;
+    Widget helpOwner = nullptr;
+};
+static std::unordered_map<Widget, MesgAreaState> mesgAreas;
+
+static void mesgAreaGoneCB(Widget label, XtPointer, XtPointer) { mesgAreas.erase(label); }
+
+static MesgAreaState& mesgAreaState(Widget label) {
+    auto found = mesgAreas.find(label);
+    if (found != mesgAreas.end()) return found->second;
+    XtAddCallback(label, XmNdestroyCallback, mesgAreaGoneCB, nullptr);
+    return mesgAreas[label];
+}
+
+static void mesgWrite(Widget label, const char* text) {
     XmString now = nullptr;
     XtVaGetValues(label, XmNlabelString, &now, nullptr);
     XmString want = XmStringCreateLtoR(const_cast<char*>(text ? text : ""),
@@ -176,41 +197,111 @@ int winMesgArea(Widget w, const char* text) {
     if (!now || !XmStringCompare(now, want)) XtVaSetValues(label, XmNlabelString, want, nullptr);
     if (now) XmStringFree(now);
     XmStringFree(want);
+}
+
+int winMesgArea(Widget w, const char* text) {
+    Widget label = mesgLabelOf(w);
+    if (!label) return 0;
+    // Whatever is written now is no help text that a control may take back.
+    auto found = mesgAreas.find(label);
+    if (found != mesgAreas.end()) found->second.helpOwner = nullptr;
+    mesgWrite(label, text);
     return 1;
 }
 
 int winMesgStatus(Widget w, const char* text) {
-    // TODO(kit): remember the resting text and bring it back when a help
-    // text is withdrawn.
-    return winMesgArea(w, text);
+    Widget label = mesgLabelOf(w);
+    if (!label) return 0;
+    MesgAreaState& st = mesgAreaState(label);
+    st.resting = text ? text : "";
+    st.helpOwner = nullptr;
+    mesgWrite(label, text);
+    return 1;
+}
+
+// The help text of `control` leaves the area: the resting text comes back.
+// A text written since then (another control's help, a message) stays.
+static void mesgWithdraw(Widget control) {
+    Widget label = mesgLabelOf(control);
+    if (!label) return;
+    auto found = mesgAreas.find(label);
+    if (found == mesgAreas.end() || found->second.helpOwner != control) return;
+    found->second.helpOwner = nullptr;
+    mesgWrite(label, found->second.resting.c_str());
 }
 
 // The key is copied per widget and freed with it; the text is fetched at
 // each showing, so the help editor may replace entries while windows live.
 static void mesgShowCB(Widget w, XtPointer key, XtPointer) {
-    const char* text = kitHelpTextHook ? kitHelpTextHook(static_cast<const char*>(key)) : nullptr;
-    winMesgArea(w, text ? text : " ");
+    Widget label = mesgLabelOf(w);
+    if (!label) return;
+    const char* text = kitHooks.helpText ? kitHooks.helpText(static_cast<const char*>(key)) : nullptr;
+    mesgWrite(label, text ? text : " ");
+    mesgAreaState(label).helpOwner = w;
 }
 
-static void mesgClearCB(Widget w, XtPointer, XtPointer) { winMesgArea(w, ""); }
+static void mesgWithdrawCB(Widget w, XtPointer, XtPointer) { mesgWithdraw(w); }
+
+static bool inside(Widget g, int x, int y) {
+    Position gx = 0, gy = 0;
+    Dimension gw = 0, gh = 0;
+    XtVaGetValues(g, XmNx, &gx, XmNy, &gy, XmNwidth, &gw, XmNheight, &gh, nullptr);
+    return x >= gx && y >= gy && x < gx + static_cast<int>(gw) && y < gy + static_cast<int>(gh);
+}
+
+// On a control with a window of its own: the pointer leaving it. A gadget
+// has no window, so its parent watches for it: the pointer leaving the
+// parent, or moving off the gadget inside it.
+static void mesgLeaveEH(Widget w, XtPointer, XEvent* ev, Boolean*) {
+    Widget label = mesgLabelOf(w);
+    auto found = label ? mesgAreas.find(label) : mesgAreas.end();
+    if (found == mesgAreas.end()) return;
+    Widget owner = found->second.helpOwner;
+    if (!owner) return;
+    bool gadgetHere = owner != w && !XtIsWidget(owner) && XtParent(owner) == w;
+    if (owner != w && !gadgetHere) return;
+    if (ev->type == LeaveNotify) {
+        if (ev->xcrossing.detail != NotifyInferior) mesgWithdraw(owner);
+    } else if (ev->type == MotionNotify && gadgetHere) {
+        if (!inside(owner, ev->xmotion.x, ev->xmotion.y)) mesgWithdraw(owner);
+    }
+}
+
+static void mesgWatchPointer(Widget w) {
+    if (XtIsWidget(w))
+        XtAddEventHandler(w, LeaveWindowMask, False, mesgLeaveEH, nullptr);
+    else if (Widget parent = XtParent(w))
+        // One handler per parent however many gadgets it holds: the same
+        // procedure and closure are merged by the toolkit.
+        XtAddEventHandler(parent, LeaveWindowMask | PointerMotionMask, False, mesgLeaveEH, nullptr);
+}
 
 static void mesgHelpCB(Widget, XtPointer key, XtPointer) {
-    if (kitHelpViewHook) kitHelpViewHook(static_cast<const char*>(key));
+    if (kitHooks.helpView) kitHooks.helpView(static_cast<const char*>(key));
 }
 
-static void mesgFreeKeyCB(Widget, XtPointer key, XtPointer) { XtFree(static_cast<char*>(key)); }
+static void mesgControlGoneCB(Widget w, XtPointer key, XtPointer) {
+    // A control that goes while its help is up leaves no owner behind that a
+    // later widget at the same address could be taken for.
+    Widget label = mesgLabelOf(w);
+    auto found = label ? mesgAreas.find(label) : mesgAreas.end();
+    if (found != mesgAreas.end() && found->second.helpOwner == w) found->second.helpOwner = nullptr;
+    XtFree(static_cast<char*>(key));
+}
 
 int defMesgArea(Widget w, const char* key, int mode) {
     if (!w) return 1;
     char* k = XtNewString(key ? key : "");
-    XtAddCallback(w, XmNdestroyCallback, mesgFreeKeyCB, k);
+    XtAddCallback(w, XmNdestroyCallback, mesgControlGoneCB, k);
     if (mode & kMesgList) {
         XtAddCallback(w, XmNbrowseSelectionCallback, mesgShowCB, k);
+        mesgWatchPointer(w);
     } else if (mode & kMesgButton) {
         XtAddCallback(w, XmNactivateCallback, mesgShowCB, k);
+        mesgWatchPointer(w);
     } else if ((mode & kMesgText) || !(mode & (kMesgNone | kMesgGroup))) {
         XtAddCallback(w, XmNfocusCallback, mesgShowCB, k);
-        XtAddCallback(w, XmNlosingFocusCallback, mesgClearCB, k);
+        XtAddCallback(w, XmNlosingFocusCallback, mesgWithdrawCB, k);
     }
     XtAddCallback(w, XmNhelpCallback, mesgHelpCB, k);
     return 1;

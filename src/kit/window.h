@@ -31,20 +31,24 @@ constexpr int kDlgNoDefaults = 4;  // leave out autoUnmanage off / primary-appli
 int dlgCreate(Widget parent, const char* name, Widget* shell, Widget* mainWindow, int flags);
 
 // defMesgArea modes.
-constexpr int kMesgText = 1;    // focus shows the help line, losing focus clears it
-constexpr int kMesgList = 2;    // browse selection shows it
-constexpr int kMesgButton = 4;  // activation shows it
+constexpr int kMesgText = 1;    // focus shows the help line, losing focus withdraws it
+constexpr int kMesgList = 2;    // browse selection shows it, the pointer leaving withdraws it
+constexpr int kMesgButton = 4;  // activation shows it, the pointer leaving withdraws it
 constexpr int kMesgNone = 8;    // only the Help key
 constexpr int kMesgGroup = 16;  // only the Help key (radio and check groups)
 
 // Hooks the widget to the help text of `key`: its help line appears in the
 // window's message area as the mode says, and the Help key opens the help
 // page. The text is looked up each time it is shown, so an edited help entry
-// shows its new text at once. A key without text shows a single blank.
+// shows its new text at once. A key without text shows a single blank. A
+// help text that is withdrawn gives the area back its resting text
+// (winMesgStatus; empty when none was set), unless something else was
+// written there meanwhile.
 int defMesgArea(Widget w, const char* key, int mode);
 
 // Writes text into the message area of the main window containing w; the
 // label changes only when the text differs. 0 when there is no such area.
+// The text stays until something else is written (no control withdraws it).
 int winMesgArea(Widget w, const char* text);
 
 // Sets the resting text of the message area of the main window containing
@@ -53,14 +57,18 @@ int winMesgArea(Widget w, const char* text);
 // 0 when there is no such area.
 int winMesgStatus(Widget w, const char* text);
 
-// The help system sets these when it is loaded. textHook returns the current
-// message-area text of a key, or null when there is none; viewHook opens the
-// help window at a key. Until they are set, every key has no text and the
-// Help key does nothing.
+// What the kit needs from the help system, which is built far above it;
+// start-up fills the record once the help texts are loaded. helpText returns
+// the current message-area text of a key, or null when there is none;
+// helpView opens the help window at a key. While they are null, every key
+// has no text and the Help key does nothing.
 using KitHelpTextFn = const char* (*)(const char* key);
 using KitHelpViewFn = void (*)(const char* key);
-extern KitHelpTextFn kitHelpTextHook;
-extern KitHelpViewFn kitHelpViewHook;
+struct KitHooks {
+    KitHelpTextFn helpText = nullptr;
+    KitHelpViewFn helpView = nullptr;
+};
+extern KitHooks kitHooks;
 
 // The process-wide window icon (made on the first winCreate; 0 before).
 Pixmap winIconPixmap();

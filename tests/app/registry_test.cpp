@@ -67,7 +67,7 @@ protected:
         headObject = fake(winList);
     }
     void TearDown() override {
-        winCloseHook = nullptr;
+        registryHooks.closeWindow = nullptr;
         for (Udch* p = winList->next; p; p = p->next) fake(p)->refuse = false;
         EXPECT_EQ(UdchEmptyAndDel(winList, winListDest), 1);
         delete headObject;  // the head's window is never shown nor destroyed
@@ -260,12 +260,12 @@ TEST_F(RegistryTest, CloseRowUsesTheHookOrTheRegistry) {
     Udch* b = addShown("/tmp");
     static Udch* hooked;
     hooked = nullptr;
-    winCloseHook = [](Widget, XtPointer object, XtPointer) { hooked = winGetListFromObj(object); };
+    registryHooks.closeWindow = [](Widget, XtPointer object, XtPointer) { hooked = winGetListFromObj(object); };
     press(item(a, "Close"));
     EXPECT_EQ(hooked, a);
     EXPECT_EQ(winListCount(winList, 0), 2);
 
-    winCloseHook = nullptr;
+    registryHooks.closeWindow = nullptr;
     Window bWin = XtWindow(fake(b)->shell);
     press(item(b, "Close"));
     pump();

@@ -566,7 +566,7 @@ TEST(DirActions, ChangeDirUpdatesCurrentPathAndTellsTheHook)
     ScratchDir s;
     char saved[4096];
     ASSERT_EQ(getcwd(saved, sizeof saved), saved);
-    dirSetChangeDirHook(recordHook);
+    dirModelHooks.changeDir = recordHook;
     hookCalls = 0;
     EXPECT_EQ(dirChangeDir(s.root().c_str()), 1);
     EXPECT_EQ(std::string(CurrentPath), s.root());
@@ -581,7 +581,7 @@ TEST(DirActions, ChangeDirUpdatesCurrentPathAndTellsTheHook)
     std::string tooLong(2000, 'x');
     EXPECT_EQ(dirChangeDir(tooLong.c_str()), 0);
 
-    dirSetChangeDirHook(nullptr);
+    dirModelHooks.changeDir = nullptr;
     EXPECT_EQ(dirChangeDir(saved), 1);
     EXPECT_EQ(hookCalls, 1);
 }

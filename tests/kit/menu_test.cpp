@@ -10,7 +10,7 @@
 #include <Xm/RowColumn.h>
 #include <Xm/SeparatoG.h>
 
-#include "app/globals.h"
+#include "kit/display.h"
 #include "kit/menu.h"
 #include "kit/window.h"
 

@@ -9,7 +9,7 @@
 #include <Xm/DrawingA.h>
 #include <Xm/MessageB.h>
 
-#include "app/globals.h"
+#include "kit/display.h"
 #include "kit/menu.h"
 #include "kit/msgbox.h"
 #include "kit/window.h"

@@ -12,10 +12,11 @@
 #include <Xm/MainW.h>
 #include <Xm/MessageB.h>
 #include <Xm/PushB.h>
+#include <Xm/PushBG.h>
 #include <Xm/ScrolledW.h>
 #include <Xm/TextF.h>
 
-#include "app/globals.h"
+#include "kit/display.h"
 #include "kit/window.h"
 
 namespace vantor {
@@ -26,8 +27,8 @@ using namespace guitest;
 class WindowTest : public GuiTest {
 protected:
     void TearDown() override {
-        kitHelpTextHook = nullptr;
-        kitHelpViewHook = nullptr;
+        kitHooks.helpText = nullptr;
+        kitHooks.helpView = nullptr;
         GuiTest::TearDown();
     }
 };
@@ -179,8 +180,8 @@ TEST_F(WindowTest, HookedButtonShowsCurrentHelpLineAndHelpKeyOpensPage) {
     ASSERT_TRUE(pumpUntil([&] { return labelText(label) == " "; }));
 
     helpTexts = {{"MWIN_NEW", "Open a new window"}};
-    kitHelpTextHook = testHelpText;
-    kitHelpViewHook = testHelpView;
+    kitHooks.helpText = testHelpText;
+    kitHooks.helpView = testHelpView;
     defMesgArea(unknown, "NO_SUCH_KEY", kMesgButton);
     press(button);
     ASSERT_TRUE(pumpUntil([&] { return labelText(label) == "Open a new window"; }));
@@ -200,8 +201,8 @@ TEST_F(WindowTest, HookedButtonShowsCurrentHelpLineAndHelpKeyOpensPage) {
 
 TEST_F(WindowTest, ModesPickTheCallbacks) {
     helpTexts = {{"TXT", "type a name"}, {"LST", "pick an entry"}, {"GRP", "choose one"}};
-    kitHelpTextHook = testHelpText;
-    kitHelpViewHook = testHelpView;
+    kitHooks.helpText = testHelpText;
+    kitHooks.helpView = testHelpView;
     Win w = makeWindow("modes");
     Widget label = messageLabel(w.container);
     Widget field1 = XtVaCreateManagedWidget("field1", xmTextFieldWidgetClass, w.form, nullptr);
@@ -236,6 +237,88 @@ TEST_F(WindowTest, ModesPickTheCallbacks) {
     pump();
     EXPECT_EQ(labelText(label), "unchanged");
     EXPECT_EQ(pressHelpKey(group), "GRP");
+}
+
+// The file window's status line is the resting text of its message area;
+// a control's help text covers it only while the control is in use.
+// A button widget has a window of its own; the file window's buttons are
+// gadgets, watched through their parent. One window per test: a second
+// window left on the screen would take pointer events meant for the first.
+class StatusLineTest : public WindowTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(StatusLineTest, WithdrawnHelpTextGivesBackTheStatusLine) {
+    helpTexts = {{"BTN", "press me"}};
+    kitHooks.helpText = testHelpText;
+    const std::string status = "12.345 KBytes in 3 Files";
+    {
+        const bool gadget = GetParam();
+        Win w = makeWindow(gadget ? "gadget" : "widget");
+        WidgetClass cls = gadget ? xmPushButtonGadgetClass : xmPushButtonWidgetClass;
+        Widget label = messageLabel(w.container);
+        // a bar like the file window's: the button at its left, room beside it
+        Widget bar = XtVaCreateManagedWidget("bar", xmFormWidgetClass, w.form, XmNwidth, 300, XmNheight, 80,
+                                             nullptr);
+        Widget button = XtVaCreateManagedWidget("button", cls, bar, XmNtopAttachment, XmATTACH_FORM,
+                                                XmNleftAttachment, XmATTACH_FORM, XmNtraversalOn, False,
+                                                nullptr);
+        defMesgArea(button, "BTN", kMesgButton);
+        pump();
+        ASSERT_EQ(winMesgStatus(bar, status.c_str()), 1);
+        EXPECT_EQ(labelText(label), status);
+
+        // shown on activation, and kept while the pointer stays on the button
+        pointerTo(button, 3, 3);
+        press(button);
+        ASSERT_TRUE(pumpUntil([&] { return labelText(label) == "press me"; }));
+        pointerTo(button, 5, 4);
+        EXPECT_EQ(labelText(label), "press me");
+
+        // off the button but still inside the bar: a gadget's parent notices
+        pointerTo(bar, 250, 60);
+        EXPECT_TRUE(pumpUntil([&] { return labelText(label) == status; })) << labelText(label);
+
+        // out of the window altogether; a newer status is what comes back
+        pointerTo(button, 3, 3);
+        press(button);
+        ASSERT_TRUE(pumpUntil([&] { return labelText(label) == "press me"; }));
+        winMesgStatus(bar, "0.000 KBytes in 0 Files");
+        EXPECT_EQ(labelText(label), "0.000 KBytes in 0 Files");  // a status is shown at once
+        press(button);
+        ASSERT_TRUE(pumpUntil([&] { return labelText(label) == "press me"; }));
+        pointerTo(w.shell, -20, -20);
+        EXPECT_TRUE(pumpUntil([&] { return labelText(label) == "0.000 KBytes in 0 Files"; }));
+
+        // a message written over the help text is not taken back with it
+        pointerTo(button, 3, 3);
+        press(button);
+        ASSERT_TRUE(pumpUntil([&] { return labelText(label) == "press me"; }));
+        winMesgArea(label, "Copy finished");
+        pointerTo(bar, 250, 60);
+        pump();
+        EXPECT_EQ(labelText(label), "Copy finished");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, StatusLineTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "Gadget" : "Widget"; });
+
+TEST_F(WindowTest, TextFieldLosingFocusGivesBackTheStatusLine) {
+    helpTexts = {{"TXT", "type a name"}};
+    kitHooks.helpText = testHelpText;
+    Win w = makeWindow("focus");
+    Widget label = messageLabel(w.container);
+    Widget field = XtVaCreateManagedWidget("field", xmTextFieldWidgetClass, w.form, nullptr);
+    Widget other = XtVaCreateManagedWidget("other", xmTextFieldWidgetClass, w.form, XmNtopAttachment,
+                                           XmATTACH_WIDGET, XmNtopWidget, field, nullptr);
+    defMesgArea(field, "TXT", kMesgText);
+    pump();
+    winMesgStatus(field, "resting");
+
+    focusWindow(w.shell);
+    XmProcessTraversal(field, XmTRAVERSE_CURRENT);
+    ASSERT_TRUE(pumpUntil([&] { return labelText(label) == "type a name"; }));
+    XmProcessTraversal(other, XmTRAVERSE_CURRENT);
+    EXPECT_TRUE(pumpUntil([&] { return labelText(label) == "resting"; })) << labelText(label);
 }
 
 TEST_F(WindowTest, DialogLargerThanScreenIsCutToIt) {

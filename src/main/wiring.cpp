@@ -1,0 +1,53 @@
+// How the program is put together.
+//
+// The libraries are layered, each built only on the ones before it:
+//
+//   foundation -> dirmodel -> kit -> app -> filewin -> (dialogs, programs, help) -> main
+//
+// A lower layer never calls a higher one by name. Where it must reach up, it
+// owns one hooks record, named for what it connects, and this file fills
+// every one of them:
+//
+//   dirModelHooks  (dirmodel/direntry.h)  directory model -> Program Starter
+//       changeDir: the process changed its directory.
+//       Empty until the Program Starter exists.
+//   kitHooks       (kit/window.h)         widget kit -> help system
+//       helpText, helpView: message-area texts and the help window.
+//       Empty until the help system exists: controls show no help text and
+//       the Help key does nothing.
+//   registryHooks  (app/registry.h)       window registry -> file windows
+//       closeWindow: the Window menu's "Close" on a file window.
+//   mwinHooks      (filewin/dialogops.h)  file windows -> dialogs, programs, help
+//       every dialog, the Program Starter, the editors, help, About, the
+//       setup file, the icon extensions. Starts out as the placeholders of
+//       filewin/dialog_stubs.cpp (the bell and one line on standard error);
+//       each part, once it exists, puts its own entry in here.
+//
+// Window kinds are not hooks but a registry: each kind registers its make,
+// destroy, name and shell operations with winSetKindOps (app/registry.h),
+// and they are all registered here too.
+#include "main/wiring.h"
+
+#include "app/registry.h"
+#include "dirmodel/direntry.h"
+#include "filewin/commands.h"
+#include "filewin/dialogops.h"
+#include "filewin/filewin.h"
+#include "kit/window.h"
+
+namespace vantor {
+
+static void registerWindowKinds() {
+    mwinRegisterKind();  // kind 2, file windows
+}
+
+void installHooks() {
+    registerWindowKinds();
+
+    registryHooks.closeWindow = mwinQuitCB;
+
+    // dirModelHooks, kitHooks and the placeholders of mwinHooks stay as they
+    // are until the Program Starter, the help system and the dialogs exist.
+}
+
+}  // namespace vantor
