@@ -10,11 +10,15 @@
 // value ending in a backslash or holding "\\#" reads back as written.
 #include "foundation/confstore.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -328,6 +332,103 @@ std::string resolveLinks(const std::string& path)
     return std::string();
 }
 
+struct Fd {
+    int fd;
+    explicit Fd(int f) : fd(f) {}
+    ~Fd()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+};
+
+// Temporary files of a save are named after their target and the saving
+// process: ".<name>.vantor-save.<pid>.XXXXXX".  The name tells a user who
+// finds one what it belongs to, and lets a later save recognise the
+// leftovers of its own target only.  A name too long for that is replaced
+// by its hash, keeping the temporary name within the system's limit.
+constexpr size_t kNameMax = 255;
+constexpr const char* kTempMark = ".vantor-save.";
+constexpr size_t kTempRandom = 6;  // the X's mkstemp replaces
+
+std::string tempPrefix(const std::string& name)
+{
+    std::string label = name;
+    if (label.size() + 40 > kNameMax) {
+        uint64_t h = 14695981039346656037ull;  // FNV-1a
+        for (unsigned char c : name) {
+            h ^= c;
+            h *= 1099511628211ull;
+        }
+        char hex[17];
+        std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(h));
+        label = hex;
+    }
+    return "." + label + kTempMark;
+}
+
+// The pid in a temporary name after its prefix, or 0 when the rest is not
+// "<pid>.XXXXXX" exactly.
+pid_t tempOwnerPid(const char* rest)
+{
+    long pid = 0;
+    const char* p = rest;
+    while (*p >= '0' && *p <= '9' && pid < 100000000) {
+        pid = pid * 10 + (*p - '0');
+        ++p;
+    }
+    if (p == rest || *p != '.' || std::strlen(p + 1) != kTempRandom)
+        return 0;
+    return static_cast<pid_t>(pid);
+}
+
+// A save in progress touches its temporary file within moments, so one
+// untouched this long belongs to a save that will never finish.
+constexpr time_t kStaleAfter = 60;
+
+// Removes what earlier saves of the same target left behind when they were
+// killed before they could clean up.  A leftover is removed only when it is
+// ours (owner and name), a plain file, its process is gone from this
+// machine, and it has not been written for a minute.  The pid alone would
+// not do where a home directory is shared between machines (a live save
+// elsewhere has a pid unknown here), nor would the age alone (a save that
+// waits on a slow disk is still alive).  A reused pid only postpones the
+// removal to a later save.  Only names with the target's own prefix are
+// looked at, so the directory's other entries cost nothing but the read.
+void removeStaleTemps(int dirFd, const std::string& prefix)
+{
+    int scanFd = ::openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (scanFd < 0)
+        return;
+    DIR* d = ::fdopendir(scanFd);
+    if (!d) {
+        ::close(scanFd);
+        return;
+    }
+    std::vector<std::string> stale;
+    const time_t now = ::time(nullptr);
+    while (struct dirent* e = ::readdir(d)) {
+        if (std::strncmp(e->d_name, prefix.c_str(), prefix.size()) != 0)
+            continue;
+        pid_t pid = tempOwnerPid(e->d_name + prefix.size());
+        if (pid <= 0 || pid == ::getpid())
+            continue;
+        if (::kill(pid, 0) == 0 || errno != ESRCH)
+            continue;  // alive, or someone else's process
+        struct stat st;
+        if (::fstatat(dirFd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+            continue;
+        if (!S_ISREG(st.st_mode) || st.st_uid != ::geteuid() || now - st.st_mtime < kStaleAfter)
+            continue;
+        stale.push_back(e->d_name);
+    }
+    ::closedir(d);
+    for (const std::string& name : stale)
+        ::unlinkat(dirFd, name.c_str(), 0);
+}
+
 // Replaces the file at path by data in one step: a temporary file beside
 // the target is written and synced, then renamed over it.  Until the
 // rename the old file is untouched, so a full disk or a crash never leaves
@@ -342,8 +443,19 @@ bool replaceFile(const std::string& path, const std::string& data)
     bool exists = ::stat(target.c_str(), &old) == 0;
     if (exists && !S_ISREG(old.st_mode))
         return false;
+    // Renaming needs only a writable directory, but a file its owner made
+    // read-only is not to be replaced behind their back: a save is allowed
+    // exactly when writing into the file itself would be.
+    if (exists && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
+        return false;
     std::string dir = dirPart(target);
-    std::string tmp = (dir == "/" ? std::string() : dir) + "/.vantor-conf-XXXXXX";
+    size_t slash = target.rfind('/');
+    std::string prefix = tempPrefix(slash == std::string::npos ? target : target.substr(slash + 1));
+    Fd dirFd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dirFd.fd >= 0)
+        removeStaleTemps(dirFd.fd, prefix);
+    std::string tmp = (dir == "/" ? std::string() : dir) + "/" + prefix + std::to_string(::getpid()) + "." +
+                      std::string(kTempRandom, 'X');
     int fd = ::mkostemp(&tmp[0], O_CLOEXEC);
     if (fd < 0)
         return false;
@@ -365,11 +477,8 @@ bool replaceFile(const std::string& path, const std::string& data)
         return false;
     }
     // Make the rename itself durable; a failure here does not undo it.
-    int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0) {
-        ::fsync(dfd);
-        ::close(dfd);
-    }
+    if (dirFd.fd >= 0)
+        ::fsync(dirFd.fd);
     return true;
 }
 
