@@ -13,6 +13,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -351,7 +352,7 @@ struct Fd {
 // by its hash, keeping the temporary name within the system's limit.
 constexpr size_t kNameMax = 255;
 constexpr const char* kTempMark = ".vantor-save.";
-constexpr size_t kTempRandom = 6;  // the X's mkstemp replaces
+constexpr size_t kTempRandom = 6;  // random characters that end the name
 
 std::string tempPrefix(const std::string& name)
 {
@@ -382,6 +383,26 @@ pid_t tempOwnerPid(const char* rest)
     if (p == rest || *p != '.' || std::strlen(p + 1) != kTempRandom)
         return 0;
     return static_cast<pid_t>(pid);
+}
+
+// Creates a new file "<stem>XXXXXX" (six random letters and digits) in the
+// directory, never reusing or following an existing name; its name goes to
+// `name`.  -1 when none could be made.
+int createTemp(int dirFd, const std::string& stem, std::string& name)
+{
+    static const char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        unsigned char bytes[kTempRandom];
+        if (::getrandom(bytes, sizeof bytes, 0) != static_cast<ssize_t>(sizeof bytes))
+            return -1;
+        name = stem;
+        for (unsigned char b : bytes)
+            name += kAlphabet[b % (sizeof kAlphabet - 1)];
+        int fd = ::openat(dirFd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    return -1;
 }
 
 // A save in progress touches its temporary file within moments, so one
@@ -439,24 +460,26 @@ bool replaceFile(const std::string& path, const std::string& data)
     std::string target = resolveLinks(path);
     if (target.empty())
         return false;
+    // Everything below works relative to the directory, so a target near
+    // the path length limit still gets its (longer) temporary name.
+    size_t slash = target.rfind('/');
+    const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
+    Fd dirFd(::open(dirPart(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dirFd.fd < 0 || base.empty())
+        return false;
     struct stat old;
-    bool exists = ::stat(target.c_str(), &old) == 0;
+    bool exists = ::fstatat(dirFd.fd, base.c_str(), &old, 0) == 0;
     if (exists && !S_ISREG(old.st_mode))
         return false;
     // Renaming needs only a writable directory, but a file its owner made
     // read-only is not to be replaced behind their back: a save is allowed
     // exactly when writing into the file itself would be.
-    if (exists && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
+    if (exists && ::faccessat(dirFd.fd, base.c_str(), W_OK, AT_EACCESS) != 0)
         return false;
-    std::string dir = dirPart(target);
-    size_t slash = target.rfind('/');
-    std::string prefix = tempPrefix(slash == std::string::npos ? target : target.substr(slash + 1));
-    Fd dirFd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dirFd.fd >= 0)
-        removeStaleTemps(dirFd.fd, prefix);
-    std::string tmp = (dir == "/" ? std::string() : dir) + "/" + prefix + std::to_string(::getpid()) + "." +
-                      std::string(kTempRandom, 'X');
-    int fd = ::mkostemp(&tmp[0], O_CLOEXEC);
+    const std::string prefix = tempPrefix(base);
+    removeStaleTemps(dirFd.fd, prefix);
+    std::string tmp;
+    int fd = createTemp(dirFd.fd, prefix + std::to_string(::getpid()) + ".", tmp);
     if (fd < 0)
         return false;
     bool ok = true;
@@ -470,15 +493,14 @@ bool replaceFile(const std::string& path, const std::string& data)
     ok = ::fchmod(fd, mode) == 0 && writeAll(fd, data) && ::fsync(fd) == 0;
     if (::close(fd) != 0)
         ok = false;
-    if (ok && ::rename(tmp.c_str(), target.c_str()) != 0)
+    if (ok && ::renameat(dirFd.fd, tmp.c_str(), dirFd.fd, base.c_str()) != 0)
         ok = false;
     if (!ok) {
-        ::unlink(tmp.c_str());
+        ::unlinkat(dirFd.fd, tmp.c_str(), 0);
         return false;
     }
     // Make the rename itself durable; a failure here does not undo it.
-    if (dirFd.fd >= 0)
-        ::fsync(dirFd.fd);
+    ::fsync(dirFd.fd);
     return true;
 }
 
