@@ -461,10 +461,11 @@ bool replaceFile(const std::string& path, const std::string& data)
     if (target.empty())
         return false;
     // Everything below works relative to the directory, so a target near
-    // the path length limit still gets its (longer) temporary name.
+    // the path length limit still gets its (longer) temporary name.  O_PATH:
+    // a directory we may write and search but not list still takes a save.
     size_t slash = target.rfind('/');
     const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
-    Fd dirFd(::open(dirPart(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    Fd dirFd(::open(dirPart(target).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
     if (dirFd.fd < 0 || base.empty())
         return false;
     struct stat old;
@@ -500,7 +501,9 @@ bool replaceFile(const std::string& path, const std::string& data)
         return false;
     }
     // Make the rename itself durable; a failure here does not undo it.
-    ::fsync(dirFd.fd);
+    Fd syncFd(::openat(dirFd.fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (syncFd.fd >= 0)
+        ::fsync(syncFd.fd);
     return true;
 }
 

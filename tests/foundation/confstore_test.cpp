@@ -274,6 +274,30 @@ TEST_F(ConfTest, ReadOnlyFileInWritableDirectoryIsLeftAlone)
         << "no temporary file is left";
 }
 
+// A directory that may be written and searched but not listed still takes
+// a save (as nobody in a child: root lists any directory).
+TEST_F(ConfTest, SavesIntoDirectoryThatCannotBeListed)
+{
+    spit(file, "old\n");
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(dir.c_str(), testutil::kNobodyId, testutil::kNobodyId), 0);
+        ASSERT_EQ(::chown(file.c_str(), testutil::kNobodyId, testutil::kNobodyId), 0);
+    }
+    ASSERT_EQ(::chmod(dir.c_str(), 0333), 0);
+    auto child = testutil::runAsNobody([&] {
+        ConfStore* s = confOpen(file.c_str(), kHeader);
+        if (!s)
+            return 1;
+        confAddStr(s, "new\n", 0, 0);
+        return confClose(s) == 1 ? 0 : 2;
+    });
+    ASSERT_EQ(::chmod(dir.c_str(), 0755), 0);
+    if (child.dropFailed)
+        GTEST_SKIP() << child.why;
+    EXPECT_EQ(child.code, 0) << child.why;
+    EXPECT_EQ(slurp(file), "new\nold\n");
+}
+
 // A save killed half-way leaves its temporary file; the next save of the
 // same file removes it, and nothing that might belong to a live save,
 // another file or another user.
