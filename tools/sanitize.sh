@@ -7,7 +7,8 @@
 # $build/sanitizer/, also from processes whose exit status a test does not
 # look at (the program an end-to-end script drives); the run fails when any
 # report was written, and prints them all at the end.
-# Usage: tools/sanitize.sh [CTEST ARGS...]
+# Usage: tools/sanitize.sh [CTEST ARGS...]; VANTOR_SANITIZE_LABELS (a ctest
+# label regex) narrows the run, e.g. to "^unit$".
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/deps.sh
@@ -28,14 +29,14 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:log_path=$reports/ubsan
 rc=0
 tools/with-display.sh ctest --test-dir "$build" --output-on-failure -j"$(nproc)" -L "$labels" "$@" || rc=$?
 
-found=$(find "$reports" -type f | sort)
-if [ -n "$found" ]; then
-  for f in $found; do
+mapfile -t found < <(find "$reports" -type f | sort)
+if [ "${#found[@]}" -gt 0 ]; then
+  for f in "${found[@]}"; do
     echo "==== sanitizer report ${f#"$PWD"/}" >&2
     cat "$f" >&2
   done
-  echo "sanitize: $(echo "$found" | wc -l) sanitizer report(s):" >&2
-  for f in $found; do
+  echo "sanitize: ${#found[@]} sanitizer report(s):" >&2
+  for f in "${found[@]}"; do
     # the report's first line, and the first frame in our sources
     echo "  ${f##*/}: $(grep -m1 -E 'ERROR|runtime error' "$f" | sed -E 's/^(==[^=]*)+==//')" >&2
     grep -m1 -E " in .* $PWD/(src|tests)/" "$f" | sed 's/^ */      /' >&2 || true
