@@ -41,7 +41,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         __builtin_trap();
     if (is_regex(h, name.c_str()) != m)  // a handle is reusable
         __builtin_trap();
+    const int ok = comp_ok(h);
+    if (!ok && m != 1)  // a refused pattern matches everything
+        __builtin_trap();
     close_comp(h);
+    if (wildcardCompiles(pattern.c_str()) != ok)
+        __builtin_trap();
     if (IsRegular(pattern.c_str(), name.c_str()) != m)
         __builtin_trap();
 
@@ -50,5 +55,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         __builtin_trap();
     if (plainText(pattern) && pattern.size() <= 1024 && m != (pattern == name))
         __builtin_trap();
+
+    // An escaped byte is literal, whatever the matcher makes of the pair.
+    for (size_t i = 0; i < name.size() && i < 8; ++i) {
+        const std::string one(1, name[i]);
+        CompiledPattern* e = open_comp(("\\" + one).c_str());
+        if (!comp_ok(e) || !is_regex(e, one.c_str()) || is_regex(e, "") || is_regex(e, (one + one).c_str()))
+            __builtin_trap();
+        close_comp(e);
+    }
+    // So a name with every byte escaped matches itself and nothing longer.
+    std::string quoted;
+    for (size_t i = 0; i < name.size() && i < 512; ++i) {
+        quoted += '\\';
+        quoted += name[i];
+    }
+    const std::string head = name.substr(0, quoted.size() / 2);
+    CompiledPattern* q = open_comp(quoted.c_str());
+    if (!comp_ok(q) || !is_regex(q, head.c_str()) || is_regex(q, (head + "x").c_str()))
+        __builtin_trap();
+    close_comp(q);
     return 0;
 }

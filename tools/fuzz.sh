@@ -6,7 +6,8 @@ secs=${1:-300}
 cd "$(dirname "$0")/.."
 tools/deps.sh
 build=build-fuzz
-CXX=clang++ cmake -S . -B "$build" -DVANTOR_FUZZ=ON -DVANTOR_GUI=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+CXX=clang++ cmake -S . -B "$build" -DVANTOR_FUZZ=ON -DVANTOR_GUI=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DVANTOR_WERROR="${VANTOR_WERROR:-ON}" >/dev/null
 cmake --build "$build" -j"$(nproc)"
 mkdir -p "$build/crashes"
 for t in "$build"/fuzz/fuzz_*; do

@@ -10,11 +10,16 @@
 // value ending in a backslash or holding "\\#" reads back as written.
 #include "foundation/confstore.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/random.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -328,6 +333,123 @@ std::string resolveLinks(const std::string& path)
     return std::string();
 }
 
+struct Fd {
+    int fd;
+    explicit Fd(int f) : fd(f) {}
+    ~Fd()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+};
+
+// Temporary files of a save are named after their target and the saving
+// process: ".<name>.vantor-save.<pid>.XXXXXX".  The name tells a user who
+// finds one what it belongs to, and lets a later save recognise the
+// leftovers of its own target only.  A name too long for that is replaced
+// by its hash, keeping the temporary name within the system's limit.
+constexpr size_t kNameMax = 255;
+constexpr const char* kTempMark = ".vantor-save.";
+constexpr size_t kTempRandom = 6;  // random characters that end the name
+
+std::string tempPrefix(const std::string& name)
+{
+    std::string label = name;
+    if (label.size() + 40 > kNameMax) {
+        uint64_t h = 14695981039346656037ull;  // FNV-1a
+        for (unsigned char c : name) {
+            h ^= c;
+            h *= 1099511628211ull;
+        }
+        char hex[17];
+        std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(h));
+        label = hex;
+    }
+    return "." + label + kTempMark;
+}
+
+// The pid in a temporary name after its prefix, or 0 when the rest is not
+// "<pid>.XXXXXX" exactly.
+pid_t tempOwnerPid(const char* rest)
+{
+    long pid = 0;
+    const char* p = rest;
+    while (*p >= '0' && *p <= '9' && pid < 100000000) {
+        pid = pid * 10 + (*p - '0');
+        ++p;
+    }
+    if (p == rest || *p != '.' || std::strlen(p + 1) != kTempRandom)
+        return 0;
+    return static_cast<pid_t>(pid);
+}
+
+// Creates a new file "<stem>XXXXXX" (six random letters and digits) in the
+// directory, never reusing or following an existing name; its name goes to
+// `name`.  -1 when none could be made.
+int createTemp(int dirFd, const std::string& stem, std::string& name)
+{
+    static const char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        unsigned char bytes[kTempRandom];
+        if (::getrandom(bytes, sizeof bytes, 0) != static_cast<ssize_t>(sizeof bytes))
+            return -1;
+        name = stem;
+        for (unsigned char b : bytes)
+            name += kAlphabet[b % (sizeof kAlphabet - 1)];
+        int fd = ::openat(dirFd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    return -1;
+}
+
+// A save in progress touches its temporary file within moments, so one
+// untouched this long belongs to a save that will never finish.
+constexpr time_t kStaleAfter = 60;
+
+// Removes what earlier saves of the same target left behind when they were
+// killed before they could clean up.  A leftover is removed only when it is
+// ours (owner and name), a plain file, its process is gone from this
+// machine, and it has not been written for a minute.  The pid alone would
+// not do where a home directory is shared between machines (a live save
+// elsewhere has a pid unknown here), nor would the age alone (a save that
+// waits on a slow disk is still alive).  A reused pid only postpones the
+// removal to a later save.  Only names with the target's own prefix are
+// looked at, so the directory's other entries cost nothing but the read.
+void removeStaleTemps(int dirFd, const std::string& prefix)
+{
+    int scanFd = ::openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (scanFd < 0)
+        return;
+    DIR* d = ::fdopendir(scanFd);
+    if (!d) {
+        ::close(scanFd);
+        return;
+    }
+    std::vector<std::string> stale;
+    const time_t now = ::time(nullptr);
+    while (struct dirent* e = ::readdir(d)) {
+        if (std::strncmp(e->d_name, prefix.c_str(), prefix.size()) != 0)
+            continue;
+        pid_t pid = tempOwnerPid(e->d_name + prefix.size());
+        if (pid <= 0 || pid == ::getpid())
+            continue;
+        if (::kill(pid, 0) == 0 || errno != ESRCH)
+            continue;  // alive, or someone else's process
+        struct stat st;
+        if (::fstatat(dirFd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+            continue;
+        if (!S_ISREG(st.st_mode) || st.st_uid != ::geteuid() || now - st.st_mtime < kStaleAfter)
+            continue;
+        stale.push_back(e->d_name);
+    }
+    ::closedir(d);
+    for (const std::string& name : stale)
+        ::unlinkat(dirFd, name.c_str(), 0);
+}
+
 // Replaces the file at path by data in one step: a temporary file beside
 // the target is written and synced, then renamed over it.  Until the
 // rename the old file is untouched, so a full disk or a crash never leaves
@@ -338,13 +460,27 @@ bool replaceFile(const std::string& path, const std::string& data)
     std::string target = resolveLinks(path);
     if (target.empty())
         return false;
+    // Everything below works relative to the directory, so a target near
+    // the path length limit still gets its (longer) temporary name.  O_PATH:
+    // a directory we may write and search but not list still takes a save.
+    size_t slash = target.rfind('/');
+    const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
+    Fd dirFd(::open(dirPart(target).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (dirFd.fd < 0 || base.empty())
+        return false;
     struct stat old;
-    bool exists = ::stat(target.c_str(), &old) == 0;
+    bool exists = ::fstatat(dirFd.fd, base.c_str(), &old, 0) == 0;
     if (exists && !S_ISREG(old.st_mode))
         return false;
-    std::string dir = dirPart(target);
-    std::string tmp = (dir == "/" ? std::string() : dir) + "/.vantor-conf-XXXXXX";
-    int fd = ::mkostemp(&tmp[0], O_CLOEXEC);
+    // Renaming needs only a writable directory, but a file its owner made
+    // read-only is not to be replaced behind their back: a save is allowed
+    // exactly when writing into the file itself would be.
+    if (exists && ::faccessat(dirFd.fd, base.c_str(), W_OK, AT_EACCESS) != 0)
+        return false;
+    const std::string prefix = tempPrefix(base);
+    removeStaleTemps(dirFd.fd, prefix);
+    std::string tmp;
+    int fd = createTemp(dirFd.fd, prefix + std::to_string(::getpid()) + ".", tmp);
     if (fd < 0)
         return false;
     bool ok = true;
@@ -358,18 +494,16 @@ bool replaceFile(const std::string& path, const std::string& data)
     ok = ::fchmod(fd, mode) == 0 && writeAll(fd, data) && ::fsync(fd) == 0;
     if (::close(fd) != 0)
         ok = false;
-    if (ok && ::rename(tmp.c_str(), target.c_str()) != 0)
+    if (ok && ::renameat(dirFd.fd, tmp.c_str(), dirFd.fd, base.c_str()) != 0)
         ok = false;
     if (!ok) {
-        ::unlink(tmp.c_str());
+        ::unlinkat(dirFd.fd, tmp.c_str(), 0);
         return false;
     }
     // Make the rename itself durable; a failure here does not undo it.
-    int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0) {
-        ::fsync(dfd);
-        ::close(dfd);
-    }
+    Fd syncFd(::openat(dirFd.fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (syncFd.fd >= 0)
+        ::fsync(syncFd.fd);
     return true;
 }
 

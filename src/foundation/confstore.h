@@ -18,7 +18,9 @@ struct ConfStore {
 ConfStore* confOpen(const char* path, const char* header);
 // Saves only when modified, and atomically: a temporary file beside the
 // target (through symbolic links) is synced and renamed over it, keeping
-// its mode; a failed save leaves the old file as it was.
+// its mode; a failed save leaves the old file as it was.  A file the
+// process may not write is not replaced (0, as for any failed save), and
+// temporaries that killed saves of the same file left behind are removed.
 int confClose(ConfStore* store);
 long confSectPos(ConfStore* store, const char* name);
 // The logical line at the cursor, whole however long; the text stays valid

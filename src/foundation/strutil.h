@@ -1,5 +1,6 @@
 // Owned strings, path helpers, file tests and the field reader.
 #pragma once
+#include <limits.h>
 #include <sys/types.h>
 #include <cstddef>
 #include <cstdint>
@@ -7,8 +8,10 @@
 
 namespace vantor {
 
-// Longest path the system handles (bytes, without the terminating NUL).
-constexpr size_t kPathMax = 1023;
+// Longest path the system handles (bytes, without the terminating NUL):
+// whatever the kernel itself accepts, so no path that works in a shell is
+// refused here.
+constexpr size_t kPathMax = PATH_MAX - 1;
 
 // Effective ids of the process; start-up sets them, the permission tests
 // compare against them.

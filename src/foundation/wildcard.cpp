@@ -48,6 +48,72 @@ private:
     locale_t old_ = static_cast<locale_t>(0);
 };
 
+// Length of the bracket expression that starts at pattern[start] (the "["),
+// through its closing "]"; 0 when it is never closed.  The extent follows
+// the matcher's own rules, so the bracket can be handed over unchanged: a
+// "]" right after the "[" (or after a leading "^" or "!") is a member, and
+// "[:class:]", "[=x=]" and "[.x.]" inside do not end it.
+size_t bracketLength(const char* pattern, size_t start, size_t len)
+{
+    size_t i = start + 1;
+    if (i < len && (pattern[i] == '^' || pattern[i] == '!'))
+        ++i;
+    if (i < len && pattern[i] == ']')
+        ++i;
+    while (i < len) {
+        char c = pattern[i];
+        if (c == ']')
+            return i + 1 - start;
+        if (c == '[' && i + 1 < len && (pattern[i + 1] == ':' || pattern[i + 1] == '=' || pattern[i + 1] == '.')) {
+            char kind = pattern[i + 1];
+            size_t j = i + 2;
+            while (j + 1 < len && !(pattern[j] == kind && pattern[j + 1] == ']'))
+                ++j;
+            if (j + 1 >= len)
+                return 0;  // the matcher refuses an unterminated class too
+            i = j + 2;
+            continue;
+        }
+        ++i;
+    }
+    return 0;
+}
+
+// Appends the bracket expression pattern[start, start+n) to expr.  The
+// matcher knows "!" as an ordinary member, so where a "]" follows a leading
+// "!" the two trade places ("]" is a member only first); a final "-" stays
+// last, where it is literal too.
+void appendBracket(std::string& expr, const char* pattern, size_t start, size_t n)
+{
+    std::string body(pattern + start + 1, n - 2);  // between "[" and the closing "]"
+    if (body.size() >= 2 && body[0] == '!' && body[1] == ']') {
+        std::string rest = body.substr(1);
+        bool dash = rest.size() > 1 && rest.back() == '-';
+        if (dash)
+            rest.pop_back();
+        body = rest + (dash ? "!-" : "!");
+    }
+    expr += '[';
+    expr += body;
+    expr += ']';
+}
+
+// Appends the character c so that it matches only itself.  In basic syntax
+// most characters are ordinary by themselves and only the six below need a
+// backslash; a backslash before any other character would make one of the
+// matcher's operators ("\(", "\{", "\|", "\?", "\1", ...).
+void appendLiteral(std::string& expr, char c)
+{
+    switch (c) {
+    case '.': case '[': case '\\': case '*': case '^': case '$':
+        expr += '\\';
+        break;
+    default:
+        break;
+    }
+    expr += c;
+}
+
 }  // namespace
 
 std::string wildcardTranslate(const char* pattern)
@@ -58,15 +124,8 @@ std::string wildcardTranslate(const char* pattern)
     std::string expr;
     expr.reserve(2 * len + 2);
     expr += '^';
-    bool inBracket = false;
     for (size_t i = 0; i < len; ++i) {
         char c = pattern[i];
-        if (inBracket) {
-            expr += c;
-            if (c == ']')
-                inBracket = false;
-            continue;
-        }
         switch (c) {
         case '*':
             expr += ".*";
@@ -74,24 +133,26 @@ std::string wildcardTranslate(const char* pattern)
         case '?':
             expr += '.';
             break;
-        case '.':
-            expr += "\\.";
-            break;
         case '\\':
-            if (i + 1 < len) {
-                expr += '\\';
-                expr += pattern[++i];
+            // Nothing left to escape: the backslash stands for itself.
+            appendLiteral(expr, i + 1 < len ? pattern[++i] : '\\');
+            break;
+        case '[': {
+            size_t n = bracketLength(pattern, i, len);
+            if (n == 0) {
+                // Unclosed: the "[" alone goes over and the rest is dropped,
+                // so the expression surely does not compile and callers can
+                // tell (comp_ok).
+                expr += '[';
+                i = len;
             } else {
-                // Nothing left to escape: the backslash stands for itself.
-                expr += "\\\\";
+                appendBracket(expr, pattern, i, n);
+                i += n - 1;
             }
             break;
-        case '[':
-            expr += '[';
-            inBracket = true;
-            break;
+        }
         default:
-            expr += c;
+            appendLiteral(expr, c);
             break;
         }
     }

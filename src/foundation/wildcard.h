@@ -7,7 +7,10 @@ namespace vantor {
 
 struct CompiledPattern;  // opaque handle from open_comp
 
-// The expression a pattern translates to (first 1024 pattern bytes).
+// The expression a pattern translates to (first 1024 pattern bytes).  A
+// backslash makes the next character literal, whatever the matcher would
+// make of the pair; a bracket expression goes over as written and ends at
+// its own closing "]" (not at one first in it, nor inside "[:class:]").
 std::string wildcardTranslate(const char* pattern);
 
 CompiledPattern* open_comp(const char* pattern);

@@ -2,11 +2,16 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <dirent.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <ctime>
+#include <iterator>
 #include <cstring>
 #include <fstream>
 #include <map>
@@ -235,6 +240,156 @@ TEST_F(ConfTest, WriteFailingMidwayLeavesOldFileIntact)
     EXPECT_EQ(slurp(file), "old content\n");
     ASSERT_EQ(std::system(("test $(ls -A '" + dir + "' | wc -l) -eq 1").c_str()), 0)
         << "the temporary file is removed";
+}
+
+// A file its owner made read-only stays as it is, although the directory
+// would allow replacing it; the save reports failure. Runs as nobody in a
+// child, who owns both the directory and the file: root may write anything.
+TEST_F(ConfTest, ReadOnlyFileInWritableDirectoryIsLeftAlone)
+{
+    spit(file, "old\n");
+    ASSERT_EQ(::chmod(file.c_str(), 0444), 0);
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(dir.c_str(), testutil::kNobodyId, testutil::kNobodyId), 0);
+        ASSERT_EQ(::chown(file.c_str(), testutil::kNobodyId, testutil::kNobodyId), 0);
+    }
+    ::testing::internal::CaptureStderr();
+    auto child = testutil::runAsNobody([&] {
+        ConfStore* s = confOpen(file.c_str(), kHeader);
+        if (!s)
+            return 1;
+        confAddStr(s, "new\n", 0, 0);
+        return confClose(s) == 0 ? 0 : 2;  // 0 is the refused save
+    });
+    std::string err = ::testing::internal::GetCapturedStderr();
+    if (child.dropFailed)
+        GTEST_SKIP() << child.why;
+    EXPECT_EQ(child.code, 0) << child.why;
+    EXPECT_EQ(err, "confOpen: Datei (" + file + ") kann nicht geoeffnet werden\n");
+    EXPECT_EQ(slurp(file), "old\n");
+    struct stat st;
+    ASSERT_EQ(::stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0444u);
+    ASSERT_EQ(std::system(("test $(ls -A '" + dir + "' | wc -l) -eq 1").c_str()), 0)
+        << "no temporary file is left";
+}
+
+// A directory that may be written and searched but not listed still takes
+// a save (as nobody in a child: root lists any directory).
+TEST_F(ConfTest, SavesIntoDirectoryThatCannotBeListed)
+{
+    spit(file, "old\n");
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(dir.c_str(), testutil::kNobodyId, testutil::kNobodyId), 0);
+        ASSERT_EQ(::chown(file.c_str(), testutil::kNobodyId, testutil::kNobodyId), 0);
+    }
+    ASSERT_EQ(::chmod(dir.c_str(), 0333), 0);
+    auto child = testutil::runAsNobody([&] {
+        ConfStore* s = confOpen(file.c_str(), kHeader);
+        if (!s)
+            return 1;
+        confAddStr(s, "new\n", 0, 0);
+        return confClose(s) == 1 ? 0 : 2;
+    });
+    ASSERT_EQ(::chmod(dir.c_str(), 0755), 0);
+    if (child.dropFailed)
+        GTEST_SKIP() << child.why;
+    EXPECT_EQ(child.code, 0) << child.why;
+    EXPECT_EQ(slurp(file), "new\nold\n");
+}
+
+// A save killed half-way leaves its temporary file; the next save of the
+// same file removes it, and nothing that might belong to a live save,
+// another file or another user.
+TEST_F(ConfTest, NextSaveRemovesTemporaryOfKilledSave)
+{
+    spit(file, "old\n");
+    // The child is killed by the file size limit in the middle of writing.
+    pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        ::signal(SIGXFSZ, SIG_DFL);
+        struct rlimit none = {0, 0};
+        ::setrlimit(RLIMIT_CORE, &none);
+        ConfStore* s = confOpen(file.c_str(), kHeader);
+        if (!s)
+            _exit(1);
+        confAddStr(s, std::string(100000, 'n').c_str(), 0, 0);
+        struct rlimit small = {4096, 4096};
+        ::setrlimit(RLIMIT_FSIZE, &small);
+        confClose(s);
+        _exit(2);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << status;
+    ASSERT_EQ(slurp(file), "old\n");
+
+    auto listing = [&] {
+        std::vector<std::string> names;
+        DIR* d = ::opendir(dir.c_str());
+        while (struct dirent* e = d ? ::readdir(d) : nullptr)
+            if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, ".."))
+                names.push_back(e->d_name);
+        if (d)
+            ::closedir(d);
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    std::vector<std::string> left = listing();
+    ASSERT_EQ(left.size(), 2u) << "the killed save left its temporary file";
+    std::string leftover = dir + "/" + (left[0] == "setup" ? left[1] : left[0]);
+
+    // Back-dated: a save in progress writes its file within moments.
+    auto backdate = [](const std::string& p) {
+        struct timespec t[2] = {{::time(nullptr) - 600, 0}, {::time(nullptr) - 600, 0}};
+        return ::utimensat(AT_FDCWD, p.c_str(), t, AT_SYMLINK_NOFOLLOW);
+    };
+    ASSERT_EQ(backdate(leftover), 0);
+    const std::string dead = std::to_string(pid);  // reaped: no such process
+    struct Decoy {
+        std::string name;
+        bool old;
+        const char* why;
+    } decoys[] = {
+        {".setup.vantor-save." + dead + ".Fresh1", false, "written just now"},
+        {".setup.vantor-save.1.Alive1", true, "its process is alive"},
+        {".other.vantor-save." + dead + ".Other1", true, "another file's"},
+        {".setup.vantor-save." + dead + ".Long123", true, "not a name the save makes"},
+        {".setup.vantor-save." + dead + ".Short", true, "not a name the save makes"},
+        {".setup.vantor-save.x" + dead + ".Nopid1", true, "not a name the save makes"},
+    };
+    for (const Decoy& d : decoys) {
+        spit(dir + "/" + d.name, "keep\n");
+        if (d.old) {
+            ASSERT_EQ(backdate(dir + "/" + d.name), 0);
+        }
+    }
+    const std::string link = ".setup.vantor-save." + dead + ".Link12";
+    ASSERT_EQ(::symlink("setup", (dir + "/" + link).c_str()), 0);
+    ASSERT_EQ(backdate(dir + "/" + link), 0);
+    const std::string foreign = ".setup.vantor-save." + dead + ".Other2";
+    spit(dir + "/" + foreign, "keep\n");
+    ASSERT_EQ(backdate(dir + "/" + foreign), 0);
+    const bool root = ::geteuid() == 0;
+    if (root) {
+        ASSERT_EQ(::chown((dir + "/" + foreign).c_str(), testutil::kNobodyId, testutil::kNobodyId), 0);
+    }
+
+    ConfStore* s = confOpen(file.c_str(), kHeader);
+    ASSERT_NE(s, nullptr);
+    confAddStr(s, "new\n", 0, 0);
+    EXPECT_EQ(confClose(s), 1);
+    EXPECT_EQ(slurp(file), "new\nold\n");
+    EXPECT_NE(::access(leftover.c_str(), F_OK), 0) << "the killed save's file is removed";
+    for (const Decoy& d : decoys)
+        EXPECT_EQ(slurp(dir + "/" + d.name), "keep\n") << d.name << ": " << d.why;
+    struct stat st;
+    EXPECT_EQ(::lstat((dir + "/" + link).c_str(), &st), 0) << "a link is not a temporary file";
+    if (root) {
+        EXPECT_EQ(slurp(dir + "/" + foreign), "keep\n") << "another user's";
+    }
+    EXPECT_EQ(listing().size(), 1u + std::size(decoys) + 1 + 1);
 }
 
 // ---------------------------------------------------------------------------

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "asuser.h"
+#include "foundation/confstore.h"
 #include "foundation/strutil.h"
 
 namespace vantor {
@@ -206,6 +207,55 @@ TEST_F(TempDirTest, FileGetWithPathSearchesListInOrder)
 
 // ---------------------------------------------------------------------------
 // File tests
+
+// Paths as long as the system allows work in every helper: a real tree
+// nested well past 1023 bytes, built and then read back through them.
+TEST_F(TempDirTest, PathsUpToTheSystemLimitWork)
+{
+    ASSERT_GE(kPathMax, 4095u);
+    const std::string part(200, 'd');
+    std::string deep = dir;
+    while (deep.size() + part.size() + 1 + 20 < kPathMax) {
+        const char* next = UPathAppend(deep.c_str(), part.c_str());
+        ASSERT_NE(next, nullptr) << deep.size();
+        deep = next;
+        ASSERT_EQ(UCreateDir(deep.c_str(), 0755), 0) << deep.size();
+    }
+    ASSERT_GT(deep.size(), 3000u);
+    EXPECT_EQ(UFileIsDir(deep.c_str()), 1);
+    EXPECT_EQ(orNull(UDirName(deep.c_str())), deep.substr(0, deep.size() - part.size()));
+    EXPECT_EQ(orNull(dirname(deep.c_str())), deep.substr(0, deep.size() - part.size() - 1));
+    EXPECT_EQ(orNull(basename(deep.c_str())), part);
+
+    const std::string file = UPathAppend(deep.c_str(), "f");
+    int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, "12345", 5), 5);
+    ::close(fd);
+    EXPECT_EQ(UFileExists(file.c_str()), 1);
+    EXPECT_EQ(UFileIsFile(file.c_str()), 1);
+    EXPECT_EQ(UFileCanRead(file.c_str()), 1);
+    EXPECT_EQ(UFileSize(file.c_str()), 5);
+    long files = 0, dirs = 0;
+    EXPECT_EQ(UFileSizeCount(dir.c_str(), &files, &dirs, kSizeCountRecursive), 5);
+    EXPECT_EQ(files, 1);
+    EXPECT_EQ(orNull(FileGetWithPath(("/nonexistent:" + deep).c_str(), "f")), file);
+
+    // A setup file whose path is as long as allowed still saves, although
+    // its temporary file's path is longer.
+    const std::string name(kPathMax - deep.size() - 1, 's');
+    const std::string setup = UPathAppend(deep.c_str(), name.c_str());
+    ASSERT_EQ(setup.size(), kPathMax);
+    ConfStore* s = confOpen(setup.c_str(), "");
+    ASSERT_NE(s, nullptr);
+    const char* fields[] = {"k", "v"};
+    confWrite(s, '=', "A", 2, fields);
+    EXPECT_EQ(confClose(s), 1);
+    s = confOpen(setup.c_str(), "");
+    ASSERT_NE(s, nullptr);
+    EXPECT_STREQ(confRead(s, '=', "A", "k"), "k=v");
+    confClose(s);
+}
 
 TEST_F(TempDirTest, FileTestsDoNotFollowLinks)
 {

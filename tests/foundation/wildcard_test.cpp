@@ -25,6 +25,18 @@ TEST(Wildcard, Translation)
         {"[*.]*", "^[*.].*$"},          // brackets reach the matcher as written
         {"a\\", "^a\\\\$"},             // a trailing lone backslash is literal
         {"[[:alpha:]]*", "^[[:alpha:]].*$"},
+        // An escaped character is literal: the matcher's own backslash
+        // operators never appear.
+        {"a\\?", "^a?$"},              {"a\\|b", "^a|b$"},
+        {"\\(a\\)", "^(a)$"},          {"core\\{", "^core{$"},
+        {"*.bak\\1", "^.*\\.bak1$"},   {"\\.", "^\\.$"},
+        {"\\[", "^\\[$"},              {"\\]", "^]$"},
+        {"\\\\", "^\\\\$"},          {"^a$", "^\\^a\\$$"},
+        // A bracket ends at its own "]", not at one that is a member.
+        {"[]*]*", "^[]*].*$"},           {"[[:alpha:]*]", "^[[:alpha:]*]$"},
+        {"[^]a]", "^[^]a]$"},            {"[!]a]", "^[]a!]$"},
+        {"[!]-]", "^[]!-]$"},            {"[\\]", "^[\\]$"},
+        {"abc[", "^abc[$"},              {"[!]", "^[$"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(wildcardTranslate(c.pattern), c.expr) << c.pattern;
@@ -50,7 +62,6 @@ TEST(Wildcard, Matching)
         {"[M|m]ail*", "Mail", 1}, {"[M|m]ail*", "mailbox", 1}, {"[M|m]ail*", "|ail", 1},
         {"[M|m]ail*", "Xail", 0},
         {"abc[", "whatever", 1},  // does not compile: matches everything
-        {"a\\(", "zzz", 1},
         {"", "", 1},            {"", "a", 0},
         {"a\\", "a\\", 1},      {"a\\", "a", 0},      {"\\", "\\", 1},
         {"^a", "^a", 1},        {"^a", "a", 0},       {"a$b", "a$b", 1},
@@ -59,6 +70,104 @@ TEST(Wildcard, Matching)
     };
     for (const MatchCase& c : cases)
         EXPECT_EQ(IsRegular(c.pattern, c.name), c.match) << c.pattern << " ~ " << c.name;
+}
+
+// A backslash makes the next character literal, also where the matcher
+// would read the pair as one of its operators.
+TEST(Wildcard, EscapedCharactersAreLiteral)
+{
+    MatchCase cases[] = {
+        {"a\\?", "a?", 1},      {"a\\?", "a", 0},       {"a\\?", "ab", 0},
+        {"a\\|b", "a|b", 1},    {"a\\|b", "a", 0},      {"a\\|b", "b", 0},
+        {"a\\+", "a+", 1},      {"a\\+", "aa", 0},      {"a\\+", "a", 0},
+        {"\\(a\\)", "(a)", 1},  {"\\(a\\)", "a", 0},
+        {"a\\(", "a(", 1},      {"a\\(", "zzz", 0},
+        {"x\\{2\\}", "x{2}", 1}, {"x\\{2\\}", "xx", 0},
+        {"core\\{", "core{", 1}, {"core\\{", "core", 0},
+        {"*.bak\\1", "f.bak1", 1}, {"*.bak\\1", "f.bak", 0}, {"*.bak\\1", "zzz", 0},
+        {"\\w", "w", 1},        {"\\w", "x", 0},        {"\\<a", "<a", 1},
+        {"\\a\\b\\c", "abc", 1}, {"\\?", "?", 1},       {"\\?", "x", 0},
+        {"\\.", ".", 1},        {"\\.", "x", 0},        {"\\[x]", "[x]", 1},
+        {"\\[x]", "x", 0},      {"\\]", "]", 1},        {"\\\\", "\\", 1},
+        {"\\^", "^", 1},        {"a\\$", "a$", 1},      {"a\\$", "a", 0},
+        {"a$", "a$", 1},          {"a$", "a", 0},           {"^", "^", 1},
+    };
+    for (const MatchCase& c : cases)
+        EXPECT_EQ(IsRegular(c.pattern, c.name), c.match) << c.pattern << " ~ " << c.name;
+
+    // Every byte, escaped, compiles and matches exactly itself.
+    for (int b = 1; b < 256; ++b) {
+        const char c = static_cast<char>(b);
+        const std::string pattern = {'\\', c};
+        const std::string self(1, c);
+        CompiledPattern* h = open_comp(pattern.c_str());
+        EXPECT_EQ(comp_ok(h), 1) << "byte " << b;
+        EXPECT_EQ(is_regex(h, self.c_str()), 1) << "byte " << b;
+        EXPECT_EQ(is_regex(h, ""), 0) << "byte " << b;
+        EXPECT_EQ(is_regex(h, (self + self).c_str()), 0) << "byte " << b;
+        EXPECT_EQ(is_regex(h, b == 'x' ? "y" : "x"), 0) << "byte " << b;
+        close_comp(h);
+    }
+}
+
+// A "]" first in a bracket is a member, and classes inside do not end it.
+TEST(Wildcard, BracketExtent)
+{
+    MatchCase cases[] = {
+        {"[]*]", "]", 1},        {"[]*]", "*", 1},        {"[]*]", ".", 0},
+        {"[]*]", "]]", 0},       {"[]*]*", "]abc", 1},    {"[]*]*", "abc", 0},
+        {"[[:alpha:]*]", "a", 1}, {"[[:alpha:]*]", "*", 1}, {"[[:alpha:]*]", ".", 0},
+        {"[[:alpha:]*]", "1", 0}, {"[[:alpha:]*]", "a*", 0},
+        {"[^]a]", "]", 0},       {"[^]a]", "a", 0},       {"[^]a]", "b", 1},
+        {"[!]a]", "!", 1},       {"[!]a]", "]", 1},       {"[!]a]", "a", 1},
+        {"[!]a]", "b", 0},       {"[!]-]", "-", 1},       {"[!]-]", "!", 1},
+        {"[!]-]", "]", 1},       {"[!]-]", "a", 0},       {"[!]-a]", "^", 1},
+        {"[!]-a]", "!", 1},      {"[!]-a]", "b", 0},
+        {"[!a]", "!", 1},        {"[!a]", "a", 1},        {"[!a]", "b", 0},
+        {"[\\]", "\\", 1},       {"[\\]", "a", 0},
+        {"[[.-.]x]", "-", 1},    {"[[=a=]]", "a", 1},
+        {"[M|m]ail*", "|ail", 1}, {"[.]*", ".x", 1},       {"[.]*", "x", 0},
+    };
+    for (const MatchCase& c : cases)
+        EXPECT_EQ(IsRegular(c.pattern, c.name), c.match) << c.pattern << " ~ " << c.name;
+}
+
+// Which patterns the matcher takes.  One it refuses still matches every
+// name (a filter typo shows everything); callers that act on the matches
+// ask comp_ok first and refuse it.
+TEST(Wildcard, PatternsThatDoNotCompile)
+{
+    struct Case {
+        const char* pattern;
+        int compiles;
+    } cases[] = {
+        {"*.o[", 0},        // unclosed bracket
+        {"[z-a]*.o", 0},    // empty range
+        {"[[:foo:]]", 0},   // no such class
+        {"[[:alpha:]", 0},  // the class closes, the bracket does not
+        {"[]", 0},          // "]" first is a member: still open
+        {"[!]", 0},
+        {"abc[", 0},
+        {"*.bak\\1", 1},   // the literal name "x.bak1", no back reference
+        {"core\\{", 1},    // the literal name "core{"
+        {"a\\(", 1},
+        {"[]]", 1},
+        {"*", 1},
+        {"", 1},
+        {"a\\", 1},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(wildcardCompiles(c.pattern), c.compiles) << c.pattern;
+        CompiledPattern* h = open_comp(c.pattern);
+        EXPECT_EQ(comp_ok(h), c.compiles) << c.pattern;
+        if (!c.compiles) {
+            EXPECT_EQ(is_regex(h, "anything"), 1) << c.pattern;
+            EXPECT_EQ(is_regex(h, ""), 1) << c.pattern;
+        }
+        close_comp(h);
+    }
+    EXPECT_EQ(comp_ok(nullptr), 0);
+    EXPECT_EQ(wildcardCompiles(nullptr), 1);  // no pattern is the empty one
 }
 
 TEST(Wildcard, HandleMatchesManyNames)
