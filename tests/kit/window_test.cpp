@@ -341,7 +341,10 @@ TEST_F(WindowTest, DialogLargerThanScreenIsCutToIt) {
     (void)area;
     XtManageChild(mw);
     ASSERT_TRUE(waitViewable(shell));
-    Dimension maxW = 0, maxH = 0, minW = 0, minH = 0, border = 0;
+    // The shell's size hints are int resources (only the border is a
+    // Dimension): reading them into a narrower variable overruns it.
+    int maxW = 0, maxH = 0, minW = 0, minH = 0;
+    Dimension border = 0;
     ASSERT_TRUE(pumpUntil([&] {
         XtVaGetValues(shell, XmNmaxWidth, &maxW, nullptr);
         return maxW != 0 && maxW < 30000;
@@ -355,7 +358,7 @@ TEST_F(WindowTest, DialogLargerThanScreenIsCutToIt) {
     Dimension width = 0, height = 0;
     ASSERT_TRUE(pumpUntil([&] {
         XtVaGetValues(shell, XmNwidth, &width, XmNheight, &height, nullptr);
-        return width <= maxW && height <= maxH;
+        return int(width) <= maxW && int(height) <= maxH;
     }));
 
     // A second configure event leaves the limits alone.
