@@ -128,7 +128,9 @@ private:
     Outcome copyDir(const struct stat& st, Place& d, DirTarget* dir);
     Outcome copyRegular(Place& s, bool follow, Place& d);
     Outcome copyLink(Place& s, const struct stat& st, Place& d);
-    int copyData(int in, int out, int64_t total);
+    int copyData(int in, int out, const struct stat& st);
+    int copySpan(int in, int out, int64_t limit, int64_t& done, int64_t total);
+    int copySegments(int in, int out, int64_t& done, int64_t total);
     bool renameOver(Place& d, const std::string& tmp);
 
     CopyParams* p_;
@@ -531,7 +533,9 @@ Outcome CopyRun::copyDir(const struct stat& st, Place& d, DirTarget* dir)
 {
     if (!progress(50, 100))
         return Outcome::Failed;
-    mode_t mode = (p_->flags & copySameRights) ? (st.st_mode & 0777) : 0777;
+    // With or without "Same Rights", a directory gets its source's bits less
+    // the umask: never more access than the source had.
+    mode_t mode = st.st_mode & 0777;
     mode_t finalMode = mode & ~umask_;
     mode_t createMode = finalMode | S_IRWXU;
     bool created = sysMkdirAt(d.dirFd, d.base, createMode) == 0;
@@ -586,18 +590,67 @@ Outcome CopyRun::copyDir(const struct stat& st, Place& d, DirTarget* dir)
 }
 
 // Moves the data; 0 when complete, 1 when reading or writing failed, 2 when
-// the progress callback asked to stop.
-int CopyRun::copyData(int in, int out, int64_t total)
+// the progress callback asked to stop. A file with holes (fewer blocks
+// than its size needs) is copied segment by segment, so the holes stay
+// holes, as cp keeps them: a 1 GiB file holding 12 KiB of data must not
+// take 1 GiB of the destination.
+int CopyRun::copyData(int in, int out, const struct stat& st)
 {
     int64_t done = 0;
+    if (st.st_size > 0 && static_cast<int64_t>(st.st_blocks) * 512 < st.st_size) {
+        int rc = copySegments(in, out, done, st.st_size);
+        if (rc >= 0)
+            return rc;
+        // The file system cannot tell data from holes: copy it all.
+    }
+    return copySpan(in, out, -1, done, st.st_size);
+}
+
+// The data segments of `in`, each at its own offset; the file's end (a
+// trailing hole) is set by its size. -1 when the file system cannot tell
+// where the data is (nothing was written then).
+int CopyRun::copySegments(int in, int out, int64_t& done, int64_t total)
+{
+    off_t at = 0;
+    for (;;) {
+        off_t data = sysLseek(in, at, SEEK_DATA);
+        if (data < 0) {
+            if (errno == ENXIO)
+                break;  // nothing but a hole is left
+            if (at == 0 && (errno == EINVAL || errno == ENOTSUP || errno == EOPNOTSUPP))
+                return sysLseek(in, 0, SEEK_SET) < 0 ? 1 : -1;
+            return 1;
+        }
+        off_t hole = sysLseek(in, data, SEEK_HOLE);
+        if (hole < 0 || sysLseek(out, data, SEEK_SET) < 0 || sysLseek(in, data, SEEK_SET) < 0)
+            return 1;
+        int rc = copySpan(in, out, hole - data, done, total);
+        if (rc != 0)
+            return rc;
+        at = hole;
+    }
+    off_t end = sysLseek(in, 0, SEEK_END);
+    if (end < 0 || sysFtruncate(out, end) != 0)
+        return 1;
+    return 0;
+}
+
+// Copies up to `limit` bytes (-1: to the end of the file) from the current
+// positions; `done` counts the bytes of the whole file for progress.
+int CopyRun::copySpan(int in, int out, int64_t limit, int64_t& done, int64_t total)
+{
     size_t chunk = 1024 * 1024;
     // An empty file may still yield data (files of /proc): read it instead.
     bool range = rangeWorks_ && total > 0;
+    int64_t left = limit;
     for (;;) {
+        if (limit >= 0 && left == 0)
+            return 0;
         ssize_t n;
         if (range) {
             int64_t start = monotonicMs();
-            n = sysCopyFileRange(in, out, chunk);
+            size_t want = limit >= 0 && static_cast<int64_t>(chunk) > left ? static_cast<size_t>(left) : chunk;
+            n = sysCopyFileRange(in, out, want);
             if (n < 0) {
                 if (errno == EINTR)
                     continue;
@@ -627,7 +680,8 @@ int CopyRun::copyData(int in, int out, int64_t total)
         } else {
             if (!buf_)
                 buf_.reset(new char[kBufSize]);
-            n = sysRead(in, buf_.get(), kBufSize);
+            size_t want = limit >= 0 && static_cast<int64_t>(kBufSize) > left ? static_cast<size_t>(left) : kBufSize;
+            n = sysRead(in, buf_.get(), want);
             if (n < 0) {
                 if (errno == EINTR)
                     continue;
@@ -648,6 +702,8 @@ int CopyRun::copyData(int in, int out, int64_t total)
         if (n == 0)
             return 0;
         done += n;
+        if (limit >= 0)
+            left -= n;
         if (!progress(done, std::max(done, total)))
             return 2;
     }
@@ -696,7 +752,9 @@ Outcome CopyRun::copyRegular(Place& s, bool follow, Place& d)
         return Outcome::Failed;
     }
     bool sameRights = (p_->flags & copySameRights) != 0;
-    mode_t mode = sameRights ? (st.st_mode & 0777) : (0666 & ~umask_);
+    // Without "Same Rights" a copy never gets more access than its source:
+    // the source's read and write bits less the umask, no execute bits.
+    mode_t mode = sameRights ? (st.st_mode & 0777) : (st.st_mode & 0666 & ~umask_);
     uid_t uid = (p_->flags & copySameOwner) ? st.st_uid : static_cast<uid_t>(-1);
     gid_t gid = (p_->flags & copySameGroup) ? st.st_gid : static_cast<gid_t>(-1);
     bool setMode = sameRights;
@@ -738,7 +796,7 @@ Outcome CopyRun::copyRegular(Place& s, bool follow, Place& d)
         errno = saved;
     };
 
-    int rc = copyData(in.get(), out.get(), st.st_size);
+    int rc = copyData(in.get(), out.get(), st);
     if (rc != 0) {
         discard();
         if (rc == 1)

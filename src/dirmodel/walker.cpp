@@ -14,7 +14,7 @@ DirReader::~DirReader()
 {
     if (dir_) {
         int saved = errno;
-        closedir(dir_);
+        sysCloseDir(dir_);
         errno = saved;
     }
 }

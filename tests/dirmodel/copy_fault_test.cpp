@@ -60,6 +60,16 @@ protected:
         makeLink("a.txt", src() + "/link");
         makeLink("sub", src() + "/dirlink");
         makeDir(src() + "/empty");
+        // A file with holes, copied segment by segment.
+        {
+            std::string part(1000, 's');
+            int fd = open((src() + "/holes").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            ASSERT_GE(fd, 0);
+            ASSERT_EQ(pwrite(fd, part.data(), part.size(), 16 << 10), 1000);
+            ASSERT_EQ(pwrite(fd, part.data(), part.size(), 40 << 10), 1000);
+            ASSERT_EQ(ftruncate(fd, 64 << 10), 0);
+            close(fd);
+        }
         if (cfg.existing) {
             makeDir(dst());
             writeFile(dst() + "/a.txt", "old a");
