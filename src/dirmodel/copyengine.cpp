@@ -85,13 +85,32 @@ struct Place {
     int dirFd;
     const char* base;
     Udch* entry;
+    // The directory `dirFd` stays open for removals deferred past the
+    // level that lists it (made on first need, shared by its entries).
+    std::shared_ptr<Fd>* keep = nullptr;
     const char* path() const { return DirEntryOf(entry)->name; }
 };
+
+// A moved source whose copy is complete, removed once the copy is on disk.
+struct PendingRemoval {
+    std::shared_ptr<Fd> dir;
+    std::string name;
+    std::string path;
+    bool isDir;
+};
+
+// Removals wait in batches: one sync of the destination file systems per
+// batch keeps a move of many small files fast. The descriptors of the
+// source directories they wait in are bounded too.
+constexpr size_t kRemovalBatch = 4096;
+constexpr size_t kRemovalBatchDirs = 32;
 
 // A destination directory the run is filling.
 struct DirTarget {
     Fd fd;
     bool created = false;
+    bool setTimes = false;          // a move: the source's times, set once filled
+    struct timespec times[2] = {};
     mode_t finalMode = 0;   // the mode a created directory ends with
     bool fixMode = false;   // it was created with more rights than that
 };
@@ -105,6 +124,8 @@ public:
     Outcome copyStep(Place& s, struct stat& st, bool haveStat, Place& d, DirTarget* dir);
     void finishDir(Place& d, DirTarget& dir);
     bool removeSource(Place& s, bool isDir);
+    bool scheduleRemoval(Place& s, Place& d, bool isDir);
+    void flushRemovals();
     void report(Udch* entry, int err);
     void refuse(const char* function);
     uint32_t& flags() { return p_->flags; }
@@ -137,6 +158,10 @@ private:
     Pattern include_, ignore_, list_;
     const char* badPattern_ = nullptr;
     const std::string* linkTarget_ = nullptr;  // of the link being copied
+    std::vector<PendingRemoval> pending_;
+    size_t pendingDirs_ = 0;
+    std::vector<std::string> keptSources_;  // removals that failed
+    std::vector<std::pair<dev_t, Fd>> syncFds_;  // one per destination file system
     mode_t umask_;
     bool filtersActive_;
     Pacer pacer_;
@@ -338,7 +363,7 @@ bool CopyRun::copyEntry(Place& s, Place& d, bool top, unsigned char hint)
     finishDir(d, dir);
     if (!listed || !allGone || !(p_->flags & copyMove) || aborted())
         return false;
-    return removeSource(s, true);
+    return scheduleRemoval(s, d, true);
 }
 
 // Copies the children of directory `s` into the open target `dir`, in name
@@ -362,6 +387,7 @@ bool CopyRun::descend(Place& s, const struct stat& st, Place& d, DirTarget& dir,
         allGone = false;  // files the listing filter kept out stay behind
     names.sort();
     int srcFd = reader.fd();
+    std::shared_ptr<Fd> keepSrc;
 
     const std::string srcPath = s.path();
     const std::string dstPath = d.path();
@@ -376,7 +402,7 @@ bool CopyRun::descend(Place& s, const struct stat& st, Place& d, DirTarget& dir,
             allGone = false;
             report(dstFits ? se : de, ENAMETOOLONG);
         } else {
-            Place cs{srcFd, name, se};
+            Place cs{srcFd, name, se, &keepSrc};
             Place cd{dir.fd.get(), name, de};
             if (!copyEntry(cs, cd, false, names.type(i)))
                 allGone = false;
@@ -397,7 +423,95 @@ void CopyRun::finishDir(Place& d, DirTarget& dir)
 {
     if (dir.fd.ok() && dir.fixMode && sysFchmod(dir.fd.get(), dir.finalMode) != 0)
         report(d.entry, errno);
+    // A move keeps the times, as mv does; set last, since filling the
+    // directory changed them.
+    if (dir.fd.ok() && dir.setTimes && sysFutimens(dir.fd.get(), dir.times) != 0)
+        report(d.entry, errno);
     dir.fd.reset();
+}
+
+// A moved source whose copy is complete waits for its removal until the
+// copy is on disk: a power cut must never leave neither of the two. The
+// destination's file system is noted for the sync; false (reported) when
+// that cannot be done.
+bool CopyRun::scheduleRemoval(Place& s, Place& d, bool isDir)
+{
+    struct stat dirSt;
+    if (sysFstat(d.dirFd, &dirSt) != 0) {
+        report(s.entry, errno);
+        return false;
+    }
+    bool known = false;
+    for (const auto& fs : syncFds_)
+        known = known || fs.first == dirSt.st_dev;
+    if (!known) {
+        Fd fs(sysOpenAt(d.dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (!fs.ok()) {
+            report(s.entry, errno);
+            return false;
+        }
+        syncFds_.emplace_back(dirSt.st_dev, std::move(fs));
+    }
+    std::shared_ptr<Fd> local;
+    std::shared_ptr<Fd>& keep = s.keep ? *s.keep : local;
+    if (!keep) {
+        keep = std::make_shared<Fd>(sysOpenAt(s.dirFd, ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
+        if (!keep->ok()) {
+            int err = errno;
+            keep.reset();
+            report(s.entry, err);
+            return false;
+        }
+        ++pendingDirs_;
+    }
+    pending_.push_back(PendingRemoval{keep, s.base, s.path(), isDir});
+    if (pending_.size() >= kRemovalBatch || pendingDirs_ >= kRemovalBatchDirs)
+        flushRemovals();
+    return true;
+}
+
+// Syncs the destination file systems, then removes the waiting sources in
+// the order they were completed (a directory after its contents). When the
+// sync fails nothing is removed: the move ends with both copies.
+void CopyRun::flushRemovals()
+{
+    if (pending_.empty())
+        return;
+    std::vector<PendingRemoval> batch;
+    batch.swap(pending_);
+    pendingDirs_ = 0;
+    for (auto& fs : syncFds_) {
+        if (sysSyncFs(fs.second.get()) != 0) {
+            int err = errno;
+            for (const PendingRemoval& r : batch)
+                keptSources_.push_back(r.path);
+            Udch* e = dirAdd(nullptr, batch.front().path.c_str());
+            report(e, err);
+            dirDelete(e);
+            return;
+        }
+    }
+    for (const PendingRemoval& r : batch) {
+        // A directory that still holds a source that could not be removed
+        // stays without a second report.
+        bool holdsKept = false;
+        if (r.isDir) {
+            std::string prefix = r.path + "/";
+            for (const std::string& kept : keptSources_)
+                holdsKept = holdsKept || kept.compare(0, prefix.size(), prefix) == 0;
+        }
+        if (holdsKept) {
+            keptSources_.push_back(r.path);
+            continue;
+        }
+        if (sysUnlinkAt(r.dir->get(), r.name.c_str(), r.isDir ? AT_REMOVEDIR : 0) != 0) {
+            int err = errno;
+            keptSources_.push_back(r.path);
+            Udch* e = dirAdd(nullptr, r.path.c_str());
+            report(e, err);
+            dirDelete(e);
+        }
+    }
 }
 
 // Removes a moved source once its copy is complete (cpyRemove's work).
@@ -523,7 +637,7 @@ Outcome CopyRun::copyStep(Place& s, struct stat& st, bool haveStat, Place& d, Di
     }
     if (!isDir && outcome == Outcome::Done && (p_->flags & copyMove) &&
         !(p_->flags & (copyReport | copyAbort)))
-        outcome = removeSource(s, false) ? Outcome::Done : Outcome::Failed;
+        outcome = scheduleRemoval(s, d, false) ? Outcome::Done : Outcome::Failed;
     if (!aborted())
         resetBar();
     return outcome;
@@ -580,6 +694,9 @@ Outcome CopyRun::copyDir(const struct stat& st, Place& d, DirTarget* dir)
         dir->created = created;
         dir->finalMode = finalMode;
         dir->fixMode = created && createMode != finalMode;
+        dir->setTimes = created && (p_->flags & copyMove);
+        dir->times[0] = st.st_atim;
+        dir->times[1] = st.st_mtim;
     } else if (created && createMode != finalMode && sysFchmod(fd.get(), finalMode) != 0) {
         fail(errno);
         return Outcome::Failed;
@@ -805,6 +922,15 @@ Outcome CopyRun::copyRegular(Place& s, bool follow, Place& d)
     }
     if (uid != static_cast<uid_t>(-1) || gid != static_cast<gid_t>(-1))
         sysFchown(out.get(), uid, gid);  // best effort: an ordinary user may not
+    if (p_->flags & copyMove) {
+        struct timespec times[2] = {st.st_atim, st.st_mtim};
+        if (sysFutimens(out.get(), times) != 0) {
+            int err = errno;
+            discard();
+            fail(err);
+            return Outcome::Failed;
+        }
+    }
     if (setMode && sysFchmod(out.get(), mode) != 0) {
         int err = errno;
         discard();
@@ -833,7 +959,23 @@ Outcome CopyRun::copyLink(Place& s, const struct stat& st, Place& d)
         fail(errno);
         return Outcome::Failed;
     }
-    if (sysSymlinkAt(target.c_str(), d.dirFd, d.base) != 0) {
+    // A move keeps the link's own times, as mv does; a link whose times
+    // cannot be set is taken back.
+    auto keepTimes = [&](const char* name) {
+        if (!(p_->flags & copyMove))
+            return true;
+        struct timespec times[2] = {st.st_atim, st.st_mtim};
+        if (sysUtimensAt(d.dirFd, name, times, AT_SYMLINK_NOFOLLOW) == 0)
+            return true;
+        int err = errno;
+        sysUnlinkAt(d.dirFd, name, 0);
+        fail(err);
+        return false;
+    };
+    if (sysSymlinkAt(target.c_str(), d.dirFd, d.base) == 0) {
+        if (!keepTimes(d.base))
+            return Outcome::Failed;
+    } else {
         struct stat dst;
         Outcome stop;
         int err = errno;
@@ -849,7 +991,7 @@ Outcome CopyRun::copyLink(Place& s, const struct stat& st, Place& d)
             fail(errno);
             return Outcome::Failed;
         }
-        if (!renameOver(d, tmp))
+        if (!keepTimes(tmp.c_str()) || !renameOver(d, tmp))
             return Outcome::Failed;
     }
     if (!progress(100, 100))
@@ -908,6 +1050,7 @@ uint32_t RecursiveCopy(Udch* source, Udch* destination, CopyParams* params)
     Place s{top.srcDir.get(), top.srcBase.c_str(), source};
     Place d{top.dstDir.get(), top.dstBase.c_str(), destination};
     run.copyEntry(s, d, true, DT_UNKNOWN);
+    run.flushRemovals();
     return params->flags;
 }
 
@@ -936,6 +1079,7 @@ uint32_t CopyFile(Udch* source, Udch* destination, CopyParams* params)
     DirTarget dir;
     run.copyStep(s, st, true, d, S_ISDIR(st.st_mode) ? &dir : nullptr);
     run.finishDir(d, dir);
+    run.flushRemovals();
     if (params->flags & copyReport)
         errno = run.pendingError();  // for the caller's report
     return params->flags;

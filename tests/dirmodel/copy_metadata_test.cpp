@@ -75,6 +75,74 @@ TEST_F(CopyMetadata, SparseFileKeepsItsHoles)
     }
 }
 
+// A move that cannot rename (another file system) keeps every time, as mv
+// does: files, links themselves, and directories after they were filled.
+TEST_F(CopyMetadata, MoveAcrossFileSystemsKeepsModificationTimes)
+{
+    makeDir(at("src"));
+    makeDir(at("src/sub"));
+    writeFile(at("src/sub/f"), "data");
+    writeFile(at("src/g"), "more");
+    makeLink("g", at("src/link"));
+    const char* names[] = {"sub/f", "g", "link", "sub", ""};
+    time_t when = 1000000000;  // 2001
+    for (const char* n : names) {
+        struct timespec t[2] = {{when, 0}, {when + 17, 0}};
+        ASSERT_EQ(utimensat(AT_FDCWD, at(std::string("src/") + n).c_str(), t, AT_SYMLINK_NOFOLLOW), 0);
+        when += 100;
+    }
+    sysFaultSet(SysCall::RenameNoReplace, 1, EXDEV, LONG_MAX);
+    Recorder r;
+    CopyParams p = r.params(copyRecursive | copyMove);
+    uint32_t flags = copyTree(at("src"), at("dst"), p);
+    EXPECT_FALSE(flags & copyFailed);
+    EXPECT_FALSE(exists(at("src")));
+    when = 1000000000;
+    for (const char* n : names) {
+        struct stat st;
+        ASSERT_EQ(lstat(at(std::string("dst/") + n).c_str(), &st), 0) << n;
+        EXPECT_EQ(st.st_mtime, when + 17) << n;
+        when += 100;
+    }
+}
+
+// Sources of a move by copying are removed only after the destination file
+// system was synced, once per batch: a failing sync removes nothing.
+TEST_F(CopyMetadata, MovedSourcesGoOnlyAfterTheCopiesAreOnDisk)
+{
+    makeDir(at("src"));
+    for (int d = 0; d < 3; ++d) {
+        makeDir(at("src/d" + std::to_string(d)));
+        for (int f = 0; f < 100; ++f)
+            writeFile(at("src/d" + std::to_string(d) + "/f" + std::to_string(f)), "x");
+    }
+    Snapshot before = snapshot(at("src"));
+    for (bool syncFails : {true, false}) {
+        SCOPED_TRACE(syncFails ? "sync fails" : "sync works");
+        sysFaultSet(SysCall::RenameNoReplace, 1, EXDEV, LONG_MAX);
+        if (syncFails)
+            sysFaultAdd(SysCall::Sync, 1, EIO, LONG_MAX);
+        removeTree(at("dst"));
+        Recorder r;
+        CopyParams p = r.params(copyRecursive | copyMove);
+        uint32_t flags = copyTree(at("src"), at("dst"), p);
+        EXPECT_EQ(describe(snapshot(at("dst"))), describe(before));
+        if (syncFails) {
+            EXPECT_TRUE(flags & copyFailed);
+            ASSERT_FALSE(r.errors.empty());
+            EXPECT_EQ(r.errors.size(), 1u);
+            EXPECT_EQ(r.errors[0].second, EIO);
+            EXPECT_EQ(describe(snapshot(at("src"))), describe(before));
+            EXPECT_EQ(sysCallCount(SysCall::Unlink), 0);
+        } else {
+            EXPECT_FALSE(flags & copyFailed);
+            EXPECT_FALSE(exists(at("src")));
+            EXPECT_GE(sysCallCount(SysCall::Sync), 1);
+            EXPECT_LE(sysCallCount(SysCall::Sync), 2);  // batched, not per file
+        }
+    }
+}
+
 }  // namespace
 }  // namespace copytest
 }  // namespace vantor
