@@ -1,6 +1,10 @@
 // Copy and remove engines against cp -a and rm -rf, side by side in one run
 // on the same file system:
 //   (a) 1 GiB in 8 files            (b) 20,000 small files in 200 directories
+// and, with "move", both trees moved across file systems (the scratch
+// directory and OTHER_DIR, by default /dev/shm) in each direction against
+// mv; a move by copying syncs its copies before removing the sources, which
+// mv does not, so the ratio shows the price of that safety too.
 // Each measurement is repeated with the order of the two tools alternating
 // (copy, then remove that copy), an even number of times, so each tool runs
 // as often second as first; the median of each is taken, and the ratio
@@ -9,7 +13,7 @@
 // Between timed steps the written data is flushed with sync(), untimed, so
 // neither tool pays for the other's write-back.
 //
-// Usage: bench_copy SCRATCH_DIR [big|small|all] [repeats]
+// Usage: bench_copy SCRATCH_DIR [big|small|all|move] [repeats] [OTHER_DIR]
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -263,12 +267,73 @@ void runCase(const char* name, const std::string& scratch, void (*make)(const st
     std::fflush(stdout);
 }
 
+double timeMv(const std::string& src, const std::string& dst)
+{
+    auto start = Clock::now();
+    must(runProgram({"mv", src, dst}) == 0, "mv");
+    return secondsSince(start);
+}
+
+double timeOurMove(const std::string& src, const std::string& dst)
+{
+    vantor::CopyParams p;
+    p.flags = kFlags | vantor::copyMove;
+    p.progress = countProgress;
+    p.showFiles = countPair;
+    vantor::Udch* s = vantor::dirAdd(nullptr, src.c_str());
+    vantor::Udch* d = vantor::dirAdd(nullptr, dst.c_str());
+    auto start = Clock::now();
+    uint32_t flags = vantor::RecursiveCopy(s, d, &p);
+    double t = secondsSince(start);
+    vantor::dirDelete(s);
+    vantor::dirDelete(d);
+    must(!(flags & (vantor::copyFailed | vantor::copyAbort)), "RecursiveCopy (move)");
+    return t;
+}
+
+// Moves a tree across file systems and back with each tool in turn.
+void runMove(const char* name, const std::string& disk, const std::string& other,
+             void (*make)(const std::string&), int repeats)
+{
+    std::string here = disk + "/" + name + "-mv";
+    std::string there = other + "/" + name + "-mv";
+    removeAll(here);
+    removeAll(there);
+    make(here);
+    settle();
+    std::vector<double> mvOut, mvBack, ourOut, ourBack;
+    for (int i = 0; i < repeats; ++i) {
+        bool mvFirst = i % 2 == 0;
+        for (int turn = 0; turn < 2; ++turn) {
+            if ((turn == 0) == mvFirst) {
+                mvOut.push_back(timeMv(here, there));
+                settle();
+                mvBack.push_back(timeMv(there, here));
+            } else {
+                ourOut.push_back(timeOurMove(here, there));
+                settle();
+                ourBack.push_back(timeOurMove(there, here));
+            }
+            settle();
+        }
+    }
+    removeAll(here);
+    removeAll(there);
+    settle();
+    double a1 = median(mvOut), a2 = median(ourOut), b1 = median(mvBack), b2 = median(ourBack);
+    std::printf("%-6s move to other fs:   mv %7.3f s   vantor %7.3f s   ratio %.2f   best %.2f\n",
+                name, a1, a2, a1 / a2, best(mvOut) / best(ourOut));
+    std::printf("%-6s move back to disk:  mv %7.3f s   vantor %7.3f s   ratio %.2f   best %.2f\n",
+                name, b1, b2, b1 / b2, best(mvBack) / best(ourBack));
+    std::fflush(stdout);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: bench_copy SCRATCH_DIR [big|small|all] [repeats]\n");
+        std::fprintf(stderr, "usage: bench_copy SCRATCH_DIR [big|small|all|move] [repeats] [OTHER_DIR]\n");
         return 2;
     }
     std::string scratch = argv[1];
@@ -293,5 +358,18 @@ int main(int argc, char** argv)
         runCase("big", scratch, makeBigTree, repeats);
     if (which == "small" || which == "all")
         runCase("small", scratch, makeSmallTree, repeats);
+    if (which == "move") {
+        std::string other = argc > 4 ? argv[4] : "/dev/shm";
+        struct stat a, b;
+        must(stat(scratch.c_str(), &a) == 0 && stat(other.c_str(), &b) == 0, other);
+        if (a.st_dev == b.st_dev) {
+            std::fprintf(stderr, "bench_copy: %s is on the file system of %s\n", other.c_str(),
+                         scratch.c_str());
+            return 1;
+        }
+        std::printf("moving between %s and %s\n", scratch.c_str(), other.c_str());
+        runMove("big", scratch, other, makeBigTree, repeats);
+        runMove("small", scratch, other, makeSmallTree, repeats);
+    }
     return 0;
 }

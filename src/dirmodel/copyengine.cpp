@@ -1,6 +1,6 @@
-// The copy and remove engines.
+// The copy engine.
 //
-// Both engines walk by open directory descriptors: a top-level path is split
+// The engine walks by open directory descriptors: a top-level path is split
 // into its parent directory, opened once (links in the part the caller gave
 // are followed, as the user typed them), and every name below is reached
 // with *at() calls relative to its open parent, never following a link.
@@ -27,7 +27,9 @@
 #include <vector>
 
 #include "dirmodel/direntry.h"
+#include "dirmodel/engineutil.h"
 #include "dirmodel/syscalls.h"
+#include "dirmodel/walker.h"
 #include "foundation/strutil.h"
 #include "foundation/wildcard.h"
 
@@ -36,174 +38,6 @@ namespace vantor {
 int cpyProgressIntervalMs = 50;
 
 namespace {
-
-// ---- small helpers ----------------------------------------------------------
-
-// Owns a descriptor; closing goes through the call layer so tests see it.
-class Fd {
-public:
-    Fd() = default;
-    explicit Fd(int fd) : fd_(fd) {}
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    Fd(Fd&& other) noexcept : fd_(other.release()) {}
-    Fd& operator=(Fd&& other) noexcept
-    {
-        if (this != &other) {
-            reset();
-            fd_ = other.release();
-        }
-        return *this;
-    }
-    ~Fd() { reset(); }
-    int get() const { return fd_; }
-    bool ok() const { return fd_ >= 0; }
-    int release()
-    {
-        int fd = fd_;
-        fd_ = -1;
-        return fd;
-    }
-    // Closes and tells whether the close itself succeeded.
-    bool close()
-    {
-        if (fd_ < 0)
-            return true;
-        int rc = sysClose(fd_);
-        fd_ = -1;
-        return rc == 0;
-    }
-    void reset()
-    {
-        if (fd_ >= 0) {
-            int saved = errno;
-            sysClose(fd_);
-            errno = saved;
-            fd_ = -1;
-        }
-    }
-
-private:
-    int fd_ = -1;
-};
-
-struct DirCloser {
-    void operator()(DIR* dir) const
-    {
-        int saved = errno;
-        closedir(dir);
-        errno = saved;
-    }
-};
-using DirStream = std::unique_ptr<DIR, DirCloser>;
-
-// A compiled wildcard pattern, released with the run.
-class Pattern {
-public:
-    Pattern() = default;
-    Pattern(const Pattern&) = delete;
-    Pattern& operator=(const Pattern&) = delete;
-    ~Pattern()
-    {
-        if (handle_)
-            close_comp(handle_);
-    }
-    void compile(const char* pattern) { handle_ = open_comp(pattern); }
-    bool active() const { return handle_ != nullptr; }
-    bool matches(const char* name) const { return is_regex(handle_, name) != 0; }
-
-private:
-    CompiledPattern* handle_ = nullptr;
-};
-
-bool isEmpty(const char* s)
-{
-    return !s || !*s;
-}
-
-bool isStar(const char* s)
-{
-    return s && std::strcmp(s, "*") == 0;
-}
-
-bool sameFile(const struct stat& a, const struct stat& b)
-{
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
-// Joins a directory path and a child name the way the callbacks see it.
-// False when the result would pass the path limit (`out` holds it anyway,
-// for the report).
-bool joinPath(const std::string& dir, const char* name, std::string& out)
-{
-    out.assign(dir);
-    if (out.empty() || out.back() != '/')
-        out.push_back('/');
-    out.append(name);
-    return out.size() <= kPathMax;
-}
-
-// Splits a caller's path into the directory that holds the last component
-// and that component. Trailing slashes go; "/" itself becomes "/" and ".".
-void splitPath(const char* path, std::string& parent, std::string& base)
-{
-    std::string p(path ? path : "");
-    while (p.size() > 1 && p.back() == '/')
-        p.pop_back();
-    if (p == "/") {
-        parent = "/";
-        base = ".";
-        return;
-    }
-    size_t slash = p.rfind('/');
-    if (slash == std::string::npos) {
-        parent = ".";
-        base = p;
-    } else {
-        base = p.substr(slash + 1);
-        size_t end = slash;
-        while (end > 0 && p[end - 1] == '/')
-            --end;
-        parent = end == 0 ? "/" : p.substr(0, end);
-    }
-}
-
-// Opens the directory that holds the last component of `path` for *at()
-// calls (O_PATH: no read right needed on it).
-Fd openParent(const char* path, std::string& base)
-{
-    std::string parent;
-    splitPath(path, parent, base);
-    return Fd(sysOpenAt(AT_FDCWD, parent.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-}
-
-int64_t nowMs()
-{
-    struct timespec ts;
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
-}
-
-// Paces callbacks by elapsed time: the first one is always due.
-class Pacer {
-public:
-    bool due()
-    {
-        if (cpyProgressIntervalMs <= 0)
-            return true;
-        int64_t now = nowMs();
-        if (!started_ || now - last_ >= cpyProgressIntervalMs) {
-            started_ = true;
-            last_ = now;
-            return true;
-        }
-        return false;
-    }
-
-private:
-    bool started_ = false;
-    int64_t last_ = 0;
-};
 
 // Reads the whole contents of a symbolic link (a link may hold more than
 // the path limit; it is copied as it is).
@@ -233,7 +67,7 @@ std::string tempName()
 {
     static unsigned long counter = 0;
     unsigned long mix = static_cast<unsigned long>(getpid()) * 2654435761UL ^
-                        static_cast<unsigned long>(nowMs()) * 40503UL ^ ++counter * 0x9E3779B9UL;
+                        static_cast<unsigned long>(monotonicMs()) * 40503UL ^ ++counter * 0x9E3779B9UL;
     static const char digits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
     std::string name = ".vantor~";
     for (int i = 0; i < 8; ++i) {
@@ -251,13 +85,32 @@ struct Place {
     int dirFd;
     const char* base;
     Udch* entry;
+    // The directory `dirFd` stays open for removals deferred past the
+    // level that lists it (made on first need, shared by its entries).
+    std::shared_ptr<Fd>* keep = nullptr;
     const char* path() const { return DirEntryOf(entry)->name; }
 };
+
+// A moved source whose copy is complete, removed once the copy is on disk.
+struct PendingRemoval {
+    std::shared_ptr<Fd> dir;
+    std::string name;
+    std::string path;
+    bool isDir;
+};
+
+// Removals wait in batches: one sync of the destination file systems per
+// batch keeps a move of many small files fast. The descriptors of the
+// source directories they wait in are bounded too.
+constexpr size_t kRemovalBatch = 4096;
+constexpr size_t kRemovalBatchDirs = 32;
 
 // A destination directory the run is filling.
 struct DirTarget {
     Fd fd;
     bool created = false;
+    bool setTimes = false;          // a move: the source's times, set once filled
+    struct timespec times[2] = {};
     mode_t finalMode = 0;   // the mode a created directory ends with
     bool fixMode = false;   // it was created with more rights than that
 };
@@ -271,10 +124,14 @@ public:
     Outcome copyStep(Place& s, struct stat& st, bool haveStat, Place& d, DirTarget* dir);
     void finishDir(Place& d, DirTarget& dir);
     bool removeSource(Place& s, bool isDir);
+    bool scheduleRemoval(Place& s, Place& d, bool isDir);
+    void flushRemovals();
     void report(Udch* entry, int err);
+    void refuse(const char* function);
     uint32_t& flags() { return p_->flags; }
     bool aborted() const { return (p_->flags & copyAbort) != 0; }
     int pendingError() const { return err_; }
+    const char* badPattern() const { return badPattern_; }
 
 private:
     enum class Policy { Proceed, Skip, Fail };
@@ -284,18 +141,27 @@ private:
     void fail(int err);
     bool insideSource(const struct stat& src, Place& d);
     bool renameAllowed(const struct stat& st) const;
-    bool descend(Place& s, Place& d, DirTarget& dir, bool& allGone);
+    bool descend(Place& s, const struct stat& st, Place& d, DirTarget& dir, bool& allGone);
     Policy existing(Place& s, const struct stat& from, Place& d, struct stat& dst);
+    bool linkDependsOn(Place& s, Place& d, const struct stat& dst);
     bool mayReplace(int err, Place& s, const struct stat& from, Place& d, struct stat& dst,
                     Outcome& stop);
     Outcome copyDir(const struct stat& st, Place& d, DirTarget* dir);
     Outcome copyRegular(Place& s, bool follow, Place& d);
     Outcome copyLink(Place& s, const struct stat& st, Place& d);
-    int copyData(int in, int out, int64_t total);
+    int copyData(int in, int out, const struct stat& st);
+    int copySpan(int in, int out, int64_t limit, int64_t& done, int64_t total);
+    int copySegments(int in, int out, int64_t& done, int64_t total);
     bool renameOver(Place& d, const std::string& tmp);
 
     CopyParams* p_;
     Pattern include_, ignore_, list_;
+    const char* badPattern_ = nullptr;
+    const std::string* linkTarget_ = nullptr;  // of the link being copied
+    std::vector<PendingRemoval> pending_;
+    size_t pendingDirs_ = 0;
+    std::vector<std::string> keptSources_;  // removals that failed
+    std::vector<std::pair<dev_t, Fd>> syncFds_;  // one per destination file system
     mode_t umask_;
     bool filtersActive_;
     Pacer pacer_;
@@ -313,12 +179,16 @@ constexpr size_t kMaxChunk = 8 * 1024 * 1024;
 
 CopyRun::CopyRun(CopyParams* p) : p_(p)
 {
-    if (!isEmpty(p->includePattern) && !isStar(p->includePattern))
-        include_.compile(p->includePattern);
-    if (!isEmpty(p->ignorePattern))
-        ignore_.compile(p->ignorePattern);
-    if (!isEmpty(p->listPattern) && !isStar(p->listPattern))
-        list_.compile(p->listPattern);
+    // The include and "Don't Copy" patterns decide what is copied (and, in
+    // a move, removed from the source): one that does not compile would
+    // select everything, so the run refuses to start. The listing filter
+    // passes every directory and decides what is copied as much.
+    if (!compileSelector(include_, p->includePattern, true))
+        badPattern_ = p->includePattern;
+    else if (!compileSelector(ignore_, p->ignorePattern, false))
+        badPattern_ = p->ignorePattern;
+    else if (!compileSelector(list_, p->listPattern, true))
+        badPattern_ = p->listPattern;
     umask_ = static_cast<mode_t>(~UGetUmask(0) & 0777);
     filtersActive_ = include_.active() || ignore_.active() || list_.active();
 }
@@ -356,6 +226,14 @@ void CopyRun::report(Udch* entry, int err)
         errno = err;
         p_->flags |= p_->onError(entry, p_->userData);
     }
+}
+
+// Nothing is touched: the report names the pattern in place of an entry.
+void CopyRun::refuse(const char* function)
+{
+    Udch* named = dirAdd(nullptr, badPatternText(function, badPattern_).c_str());
+    report(named, EINVAL);
+    dirDelete(named);
 }
 
 // True when the destination `d` is the directory `src` itself or lies
@@ -481,76 +359,52 @@ bool CopyRun::copyEntry(Place& s, Place& d, bool top, unsigned char hint)
         return false;
 
     bool allGone = true;
-    bool listed = !aborted() && descend(s, d, dir, allGone);
+    bool listed = !aborted() && descend(s, st, d, dir, allGone);
     finishDir(d, dir);
     if (!listed || !allGone || !(p_->flags & copyMove) || aborted())
         return false;
-    return removeSource(s, true);
+    return scheduleRemoval(s, d, true);
 }
 
 // Copies the children of directory `s` into the open target `dir`, in name
 // order. `allGone` ends false when any child stays in the source.
-bool CopyRun::descend(Place& s, Place& d, DirTarget& dir, bool& allGone)
+bool CopyRun::descend(Place& s, const struct stat& st, Place& d, DirTarget& dir, bool& allGone)
 {
-    Fd fd(sysOpenAt(s.dirFd, s.base, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    DirStream stream(fd.ok() ? sysFdOpenDir(fd.release()) : nullptr);
-    if (!stream) {
+    DirReader reader;
+    if (!reader.open(s.dirFd, s.base, &st)) {
         allGone = false;
-        report(d.entry, errno);
+        report(d.entry, reader.error());
         return false;
     }
-    struct Child {
-        std::string name;
-        unsigned char type;
-    };
-    std::vector<Child> children;
-    int srcFd = dirfd(stream.get());
-    for (;;) {
-        struct dirent* ent = sysReadDir(stream.get());
-        if (!ent) {
-            if (errno) {
-                allGone = false;
-                report(d.entry, errno);
-                return false;
-            }
-            break;
-        }
-        const char* name = ent->d_name;
-        if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)))
-            continue;
-        unsigned char type = ent->d_type;
-        if (list_.active() && !list_.matches(name)) {
-            // The listing filter passes every subdirectory.
-            if (type == DT_UNKNOWN) {
-                struct stat cst;
-                if (sysStatAt(srcFd, name, &cst, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(cst.st_mode))
-                    type = DT_DIR;
-            }
-            if (type != DT_DIR) {
-                allGone = false;
-                continue;
-            }
-        }
-        children.push_back(Child{name, type});
+    DirNameBatch names;
+    size_t dropped = 0;
+    if (int err = dirListNames(reader, &list_, false, names, &dropped)) {
+        allGone = false;
+        report(d.entry, err);
+        return false;
     }
-    std::sort(children.begin(), children.end(),
-              [](const Child& a, const Child& b) { return a.name < b.name; });
+    if (dropped)
+        allGone = false;  // files the listing filter kept out stay behind
+    names.sort();
+    int srcFd = reader.fd();
+    std::shared_ptr<Fd> keepSrc;
 
     const std::string srcPath = s.path();
     const std::string dstPath = d.path();
     std::string childSrc, childDst;
-    for (const Child& child : children) {
-        bool srcFits = joinPath(srcPath, child.name.c_str(), childSrc);
-        bool dstFits = joinPath(dstPath, child.name.c_str(), childDst);
+    for (size_t i = 0; i < names.size(); ++i) {
+        const char* name = names.name(i);
+        bool srcFits = joinPath(srcPath, name, childSrc);
+        bool dstFits = joinPath(dstPath, name, childDst);
         Udch* se = dirAdd(nullptr, childSrc.c_str());
         Udch* de = dirAdd(nullptr, childDst.c_str());
         if (!srcFits || !dstFits) {
             allGone = false;
             report(dstFits ? se : de, ENAMETOOLONG);
         } else {
-            Place cs{srcFd, child.name.c_str(), se};
-            Place cd{dir.fd.get(), child.name.c_str(), de};
-            if (!copyEntry(cs, cd, false, child.type))
+            Place cs{srcFd, name, se, &keepSrc};
+            Place cd{dir.fd.get(), name, de};
+            if (!copyEntry(cs, cd, false, names.type(i)))
                 allGone = false;
         }
         dirDelete(se);
@@ -569,7 +423,95 @@ void CopyRun::finishDir(Place& d, DirTarget& dir)
 {
     if (dir.fd.ok() && dir.fixMode && sysFchmod(dir.fd.get(), dir.finalMode) != 0)
         report(d.entry, errno);
+    // A move keeps the times, as mv does; set last, since filling the
+    // directory changed them.
+    if (dir.fd.ok() && dir.setTimes && sysFutimens(dir.fd.get(), dir.times) != 0)
+        report(d.entry, errno);
     dir.fd.reset();
+}
+
+// A moved source whose copy is complete waits for its removal until the
+// copy is on disk: a power cut must never leave neither of the two. The
+// destination's file system is noted for the sync; false (reported) when
+// that cannot be done.
+bool CopyRun::scheduleRemoval(Place& s, Place& d, bool isDir)
+{
+    struct stat dirSt;
+    if (sysFstat(d.dirFd, &dirSt) != 0) {
+        report(s.entry, errno);
+        return false;
+    }
+    bool known = false;
+    for (const auto& fs : syncFds_)
+        known = known || fs.first == dirSt.st_dev;
+    if (!known) {
+        Fd fs(sysOpenAt(d.dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (!fs.ok()) {
+            report(s.entry, errno);
+            return false;
+        }
+        syncFds_.emplace_back(dirSt.st_dev, std::move(fs));
+    }
+    std::shared_ptr<Fd> local;
+    std::shared_ptr<Fd>& keep = s.keep ? *s.keep : local;
+    if (!keep) {
+        keep = std::make_shared<Fd>(sysOpenAt(s.dirFd, ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
+        if (!keep->ok()) {
+            int err = errno;
+            keep.reset();
+            report(s.entry, err);
+            return false;
+        }
+        ++pendingDirs_;
+    }
+    pending_.push_back(PendingRemoval{keep, s.base, s.path(), isDir});
+    if (pending_.size() >= kRemovalBatch || pendingDirs_ >= kRemovalBatchDirs)
+        flushRemovals();
+    return true;
+}
+
+// Syncs the destination file systems, then removes the waiting sources in
+// the order they were completed (a directory after its contents). When the
+// sync fails nothing is removed: the move ends with both copies.
+void CopyRun::flushRemovals()
+{
+    if (pending_.empty())
+        return;
+    std::vector<PendingRemoval> batch;
+    batch.swap(pending_);
+    pendingDirs_ = 0;
+    for (auto& fs : syncFds_) {
+        if (sysSyncFs(fs.second.get()) != 0) {
+            int err = errno;
+            for (const PendingRemoval& r : batch)
+                keptSources_.push_back(r.path);
+            Udch* e = dirAdd(nullptr, batch.front().path.c_str());
+            report(e, err);
+            dirDelete(e);
+            return;
+        }
+    }
+    for (const PendingRemoval& r : batch) {
+        // A directory that still holds a source that could not be removed
+        // stays without a second report.
+        bool holdsKept = false;
+        if (r.isDir) {
+            std::string prefix = r.path + "/";
+            for (const std::string& kept : keptSources_)
+                holdsKept = holdsKept || kept.compare(0, prefix.size(), prefix) == 0;
+        }
+        if (holdsKept) {
+            keptSources_.push_back(r.path);
+            continue;
+        }
+        if (sysUnlinkAt(r.dir->get(), r.name.c_str(), r.isDir ? AT_REMOVEDIR : 0) != 0) {
+            int err = errno;
+            keptSources_.push_back(r.path);
+            Udch* e = dirAdd(nullptr, r.path.c_str());
+            report(e, err);
+            dirDelete(e);
+        }
+    }
 }
 
 // Removes a moved source once its copy is complete (cpyRemove's work).
@@ -581,6 +523,18 @@ bool CopyRun::removeSource(Place& s, bool isDir)
     return false;
 }
 
+// True when replacing `d` (status `dst`) by a copy of the link `s` would
+// lose what the link stands for: the link leads to `d` itself, or its
+// text, placed at `d`, would name `d` (a link to itself, the data gone).
+bool CopyRun::linkDependsOn(Place& s, Place& d, const struct stat& dst)
+{
+    struct stat t;
+    if (sysStatAt(s.dirFd, s.base, &t, 0) == 0 && sameFile(t, dst))
+        return true;
+    return linkTarget_ && !linkTarget_->empty() &&
+           sysStatAt(d.dirFd, linkTarget_->c_str(), &t, 0) == 0 && sameFile(t, dst);
+}
+
 // What to do about a destination that exists. `dst` gets its status.
 CopyRun::Policy CopyRun::existing(Place& s, const struct stat& from, Place& d, struct stat& dst)
 {
@@ -589,7 +543,7 @@ CopyRun::Policy CopyRun::existing(Place& s, const struct stat& from, Place& d, s
         return Policy::Fail;
     }
     dirSetStatus(d.entry, &dst);
-    if (sameFile(dst, from)) {
+    if (sameFile(dst, from) || (S_ISLNK(from.st_mode) && linkDependsOn(s, d, dst))) {
         fail(EINVAL);
         return Policy::Fail;
     }
@@ -683,7 +637,7 @@ Outcome CopyRun::copyStep(Place& s, struct stat& st, bool haveStat, Place& d, Di
     }
     if (!isDir && outcome == Outcome::Done && (p_->flags & copyMove) &&
         !(p_->flags & (copyReport | copyAbort)))
-        outcome = removeSource(s, false) ? Outcome::Done : Outcome::Failed;
+        outcome = scheduleRemoval(s, d, false) ? Outcome::Done : Outcome::Failed;
     if (!aborted())
         resetBar();
     return outcome;
@@ -693,7 +647,9 @@ Outcome CopyRun::copyDir(const struct stat& st, Place& d, DirTarget* dir)
 {
     if (!progress(50, 100))
         return Outcome::Failed;
-    mode_t mode = (p_->flags & copySameRights) ? (st.st_mode & 0777) : 0777;
+    // With or without "Same Rights", a directory gets its source's bits less
+    // the umask: never more access than the source had.
+    mode_t mode = st.st_mode & 0777;
     mode_t finalMode = mode & ~umask_;
     mode_t createMode = finalMode | S_IRWXU;
     bool created = sysMkdirAt(d.dirFd, d.base, createMode) == 0;
@@ -738,6 +694,9 @@ Outcome CopyRun::copyDir(const struct stat& st, Place& d, DirTarget* dir)
         dir->created = created;
         dir->finalMode = finalMode;
         dir->fixMode = created && createMode != finalMode;
+        dir->setTimes = created && (p_->flags & copyMove);
+        dir->times[0] = st.st_atim;
+        dir->times[1] = st.st_mtim;
     } else if (created && createMode != finalMode && sysFchmod(fd.get(), finalMode) != 0) {
         fail(errno);
         return Outcome::Failed;
@@ -748,18 +707,67 @@ Outcome CopyRun::copyDir(const struct stat& st, Place& d, DirTarget* dir)
 }
 
 // Moves the data; 0 when complete, 1 when reading or writing failed, 2 when
-// the progress callback asked to stop.
-int CopyRun::copyData(int in, int out, int64_t total)
+// the progress callback asked to stop. A file with holes (fewer blocks
+// than its size needs) is copied segment by segment, so the holes stay
+// holes, as cp keeps them: a 1 GiB file holding 12 KiB of data must not
+// take 1 GiB of the destination.
+int CopyRun::copyData(int in, int out, const struct stat& st)
 {
     int64_t done = 0;
+    if (st.st_size > 0 && static_cast<int64_t>(st.st_blocks) * 512 < st.st_size) {
+        int rc = copySegments(in, out, done, st.st_size);
+        if (rc >= 0)
+            return rc;
+        // The file system cannot tell data from holes: copy it all.
+    }
+    return copySpan(in, out, -1, done, st.st_size);
+}
+
+// The data segments of `in`, each at its own offset; the file's end (a
+// trailing hole) is set by its size. -1 when the file system cannot tell
+// where the data is (nothing was written then).
+int CopyRun::copySegments(int in, int out, int64_t& done, int64_t total)
+{
+    off_t at = 0;
+    for (;;) {
+        off_t data = sysLseek(in, at, SEEK_DATA);
+        if (data < 0) {
+            if (errno == ENXIO)
+                break;  // nothing but a hole is left
+            if (at == 0 && (errno == EINVAL || errno == ENOTSUP || errno == EOPNOTSUPP))
+                return sysLseek(in, 0, SEEK_SET) < 0 ? 1 : -1;
+            return 1;
+        }
+        off_t hole = sysLseek(in, data, SEEK_HOLE);
+        if (hole < 0 || sysLseek(out, data, SEEK_SET) < 0 || sysLseek(in, data, SEEK_SET) < 0)
+            return 1;
+        int rc = copySpan(in, out, hole - data, done, total);
+        if (rc != 0)
+            return rc;
+        at = hole;
+    }
+    off_t end = sysLseek(in, 0, SEEK_END);
+    if (end < 0 || sysFtruncate(out, end) != 0)
+        return 1;
+    return 0;
+}
+
+// Copies up to `limit` bytes (-1: to the end of the file) from the current
+// positions; `done` counts the bytes of the whole file for progress.
+int CopyRun::copySpan(int in, int out, int64_t limit, int64_t& done, int64_t total)
+{
     size_t chunk = 1024 * 1024;
     // An empty file may still yield data (files of /proc): read it instead.
     bool range = rangeWorks_ && total > 0;
+    int64_t left = limit;
     for (;;) {
+        if (limit >= 0 && left == 0)
+            return 0;
         ssize_t n;
         if (range) {
-            int64_t start = nowMs();
-            n = sysCopyFileRange(in, out, chunk);
+            int64_t start = monotonicMs();
+            size_t want = limit >= 0 && static_cast<int64_t>(chunk) > left ? static_cast<size_t>(left) : chunk;
+            n = sysCopyFileRange(in, out, want);
             if (n < 0) {
                 if (errno == EINTR)
                     continue;
@@ -781,7 +789,7 @@ int CopyRun::copyData(int in, int out, int64_t total)
             }
             // Keep each call short enough that progress (and Stop) is seen
             // often on slow disks, and long enough to cost nothing on fast ones.
-            int64_t took = nowMs() - start;
+            int64_t took = monotonicMs() - start;
             if (took < 5 && chunk < kMaxChunk)
                 chunk *= 2;
             else if (took > 25 && chunk > kMinChunk)
@@ -789,7 +797,8 @@ int CopyRun::copyData(int in, int out, int64_t total)
         } else {
             if (!buf_)
                 buf_.reset(new char[kBufSize]);
-            n = sysRead(in, buf_.get(), kBufSize);
+            size_t want = limit >= 0 && static_cast<int64_t>(kBufSize) > left ? static_cast<size_t>(left) : kBufSize;
+            n = sysRead(in, buf_.get(), want);
             if (n < 0) {
                 if (errno == EINTR)
                     continue;
@@ -810,6 +819,8 @@ int CopyRun::copyData(int in, int out, int64_t total)
         if (n == 0)
             return 0;
         done += n;
+        if (limit >= 0)
+            left -= n;
         if (!progress(done, std::max(done, total)))
             return 2;
     }
@@ -858,7 +869,9 @@ Outcome CopyRun::copyRegular(Place& s, bool follow, Place& d)
         return Outcome::Failed;
     }
     bool sameRights = (p_->flags & copySameRights) != 0;
-    mode_t mode = sameRights ? (st.st_mode & 0777) : (0666 & ~umask_);
+    // Without "Same Rights" a copy never gets more access than its source:
+    // the source's read and write bits less the umask, no execute bits.
+    mode_t mode = sameRights ? (st.st_mode & 0777) : (st.st_mode & 0666 & ~umask_);
     uid_t uid = (p_->flags & copySameOwner) ? st.st_uid : static_cast<uid_t>(-1);
     gid_t gid = (p_->flags & copySameGroup) ? st.st_gid : static_cast<gid_t>(-1);
     bool setMode = sameRights;
@@ -900,7 +913,7 @@ Outcome CopyRun::copyRegular(Place& s, bool follow, Place& d)
         errno = saved;
     };
 
-    int rc = copyData(in.get(), out.get(), st.st_size);
+    int rc = copyData(in.get(), out.get(), st);
     if (rc != 0) {
         discard();
         if (rc == 1)
@@ -909,6 +922,15 @@ Outcome CopyRun::copyRegular(Place& s, bool follow, Place& d)
     }
     if (uid != static_cast<uid_t>(-1) || gid != static_cast<gid_t>(-1))
         sysFchown(out.get(), uid, gid);  // best effort: an ordinary user may not
+    if (p_->flags & copyMove) {
+        struct timespec times[2] = {st.st_atim, st.st_mtim};
+        if (sysFutimens(out.get(), times) != 0) {
+            int err = errno;
+            discard();
+            fail(err);
+            return Outcome::Failed;
+        }
+    }
     if (setMode && sysFchmod(out.get(), mode) != 0) {
         int err = errno;
         discard();
@@ -937,10 +959,30 @@ Outcome CopyRun::copyLink(Place& s, const struct stat& st, Place& d)
         fail(errno);
         return Outcome::Failed;
     }
-    if (sysSymlinkAt(target.c_str(), d.dirFd, d.base) != 0) {
+    // A move keeps the link's own times, as mv does; a link whose times
+    // cannot be set is taken back.
+    auto keepTimes = [&](const char* name) {
+        if (!(p_->flags & copyMove))
+            return true;
+        struct timespec times[2] = {st.st_atim, st.st_mtim};
+        if (sysUtimensAt(d.dirFd, name, times, AT_SYMLINK_NOFOLLOW) == 0)
+            return true;
+        int err = errno;
+        sysUnlinkAt(d.dirFd, name, 0);
+        fail(err);
+        return false;
+    };
+    if (sysSymlinkAt(target.c_str(), d.dirFd, d.base) == 0) {
+        if (!keepTimes(d.base))
+            return Outcome::Failed;
+    } else {
         struct stat dst;
         Outcome stop;
-        if (!mayReplace(errno, s, st, d, dst, stop))
+        int err = errno;
+        linkTarget_ = &target;
+        bool replace = mayReplace(err, s, st, d, dst, stop);
+        linkTarget_ = nullptr;
+        if (!replace)
             return stop;
         std::string tmp;
         if (createTemp(tmp, [&](const char* name) {
@@ -949,7 +991,7 @@ Outcome CopyRun::copyLink(Place& s, const struct stat& st, Place& d)
             fail(errno);
             return Outcome::Failed;
         }
-        if (!renameOver(d, tmp))
+        if (!keepTimes(tmp.c_str()) || !renameOver(d, tmp))
             return Outcome::Failed;
     }
     if (!progress(100, 100))
@@ -982,145 +1024,6 @@ bool validEntries(Udch* a, Udch* b, CopyParams* p)
     return true;
 }
 
-// ---- the remove run ---------------------------------------------------------
-
-class RemoveRun {
-public:
-    RemoveRun(const char* removePattern, const char* keepPattern, RemovePathFn progress,
-              RemovePathFn question, RemovePathFn onError, uint32_t flags, void* userData);
-    void removeEntry(int dirFd, const char* base, const std::string& path, bool top,
-                     unsigned char hint);
-    uint32_t flags() const { return flags_; }
-    void fail(const std::string& path, int err, bool report = true);
-
-private:
-    void removeContents(int dirFd, const char* base, const std::string& path);
-
-    Pattern remove_, keep_;
-    bool filtered_;
-    RemovePathFn progress_, question_, onError_;
-    uint32_t flags_;
-    void* userData_;
-    Pacer pacer_;
-};
-
-RemoveRun::RemoveRun(const char* removePattern, const char* keepPattern, RemovePathFn progress,
-                     RemovePathFn question, RemovePathFn onError, uint32_t flags, void* userData)
-    : progress_(progress), question_(question), onError_(onError), flags_(flags),
-      userData_(userData)
-{
-    if (!isEmpty(removePattern) && !isStar(removePattern))
-        remove_.compile(removePattern);
-    if (!isEmpty(keepPattern))
-        keep_.compile(keepPattern);
-    filtered_ = remove_.active() || keep_.active();
-}
-
-void RemoveRun::fail(const std::string& path, int err, bool report)
-{
-    flags_ |= rmFailed;
-    if (report && onError_) {
-        errno = err;
-        flags_ |= onError_(path.c_str(), userData_);
-    }
-}
-
-// One entry; `hint` is its type from the directory listing (DT_UNKNOWN
-// when there is none). Known types need no status call: should the entry
-// have changed since it was listed, the unlink or the O_NOFOLLOW open of
-// the new thing fails and is reported, and nothing is followed.
-void RemoveRun::removeEntry(int dirFd, const char* base, const std::string& path, bool top,
-                            unsigned char hint)
-{
-    if (flags_ & rmAbort)
-        return;
-    if (progress_ && pacer_.due()) {
-        flags_ |= progress_(path.c_str(), userData_);
-        if (flags_ & rmAbort)
-            return;
-    }
-    struct stat st;
-    bool isDir = hint == DT_DIR;
-    if (hint == DT_UNKNOWN) {
-        if (sysStatAt(dirFd, base, &st, AT_SYMLINK_NOFOLLOW) != 0) {
-            fail(path, errno);
-            return;
-        }
-        isDir = S_ISDIR(st.st_mode);
-    }
-    if (isDir) {
-        if (top) {
-            struct stat root;
-            if (stat("/", &root) == 0 && sameFile(root, st)) {
-                fail(path, EPERM);  // the root directory is never emptied
-                return;
-            }
-        }
-        if (flags_ & rmRecursive) {
-            removeContents(dirFd, base, path);
-            if (flags_ & rmAbort)
-                return;
-        }
-        if (!(flags_ & rmEmptyDirs))
-            return;
-        if (sysUnlinkAt(dirFd, base, AT_REMOVEDIR) != 0)
-            // With a filter, a directory still holding kept files is expected.
-            fail(path, errno, !filtered_);
-        return;
-    }
-    if (keep_.active() && keep_.matches(base))
-        return;
-    if (remove_.active() && !remove_.matches(base))
-        return;
-    if ((flags_ & rmAskEach) && question_) {
-        flags_ &= ~rmSkip;
-        flags_ |= question_(path.c_str(), userData_);
-        if (flags_ & (rmSkip | rmAbort)) {
-            flags_ &= ~rmSkip;
-            return;
-        }
-    }
-    if (sysUnlinkAt(dirFd, base, 0) != 0)
-        fail(path, errno);
-}
-
-// Reads every name first, then removes: the directory is not changed under
-// a running listing, and no stream stays open across the descent.
-void RemoveRun::removeContents(int dirFd, const char* base, const std::string& path)
-{
-    Fd fd(sysOpenAt(dirFd, base, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    DirStream stream(fd.ok() ? sysFdOpenDir(fd.release()) : nullptr);
-    if (!stream) {
-        fail(path, errno);
-        return;
-    }
-    std::vector<std::pair<std::string, unsigned char>> names;
-    for (;;) {
-        struct dirent* ent = sysReadDir(stream.get());
-        if (!ent) {
-            if (errno) {
-                fail(path, errno);
-                return;
-            }
-            break;
-        }
-        const char* name = ent->d_name;
-        if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)))
-            continue;
-        names.emplace_back(name, ent->d_type);
-    }
-    int here = dirfd(stream.get());
-    std::string child;
-    for (const auto& [name, type] : names) {
-        if (!joinPath(path, name.c_str(), child))
-            fail(child, ENAMETOOLONG);
-        else
-            removeEntry(here, name.c_str(), child, false, type);
-        if (flags_ & rmAbort)
-            return;
-    }
-}
-
 }  // namespace
 
 // ---- interfaces ---------------------------------------------------------------
@@ -1130,6 +1033,10 @@ uint32_t RecursiveCopy(Udch* source, Udch* destination, CopyParams* params)
     if (!validEntries(source, destination, params))
         return params ? params->flags : copyFailed;
     CopyRun run(params);
+    if (run.badPattern()) {
+        run.refuse("RecursiveCopy");
+        return params->flags;
+    }
     if (std::strlen(DirEntryOf(source)->name) > kPathMax ||
         std::strlen(DirEntryOf(destination)->name) > kPathMax) {
         run.report(destination, ENAMETOOLONG);
@@ -1143,6 +1050,7 @@ uint32_t RecursiveCopy(Udch* source, Udch* destination, CopyParams* params)
     Place s{top.srcDir.get(), top.srcBase.c_str(), source};
     Place d{top.dstDir.get(), top.dstBase.c_str(), destination};
     run.copyEntry(s, d, true, DT_UNKNOWN);
+    run.flushRemovals();
     return params->flags;
 }
 
@@ -1151,6 +1059,10 @@ uint32_t CopyFile(Udch* source, Udch* destination, CopyParams* params)
     if (!validEntries(source, destination, params))
         return params ? params->flags : copyFailed;
     CopyRun run(params);
+    if (run.badPattern()) {
+        run.refuse("CopyFile");
+        return params->flags;
+    }
     TopPlaces top;
     if (!top.open(source, destination)) {
         params->flags |= copyFailed | copyReport;
@@ -1167,6 +1079,7 @@ uint32_t CopyFile(Udch* source, Udch* destination, CopyParams* params)
     DirTarget dir;
     run.copyStep(s, st, true, d, S_ISDIR(st.st_mode) ? &dir : nullptr);
     run.finishDir(d, dir);
+    run.flushRemovals();
     if (params->flags & copyReport)
         errno = run.pendingError();  // for the caller's report
     return params->flags;
@@ -1189,37 +1102,6 @@ uint32_t cpyRemove(Udch* entry, CopyParams* params)
     Place e{dir.get(), base.c_str(), entry};
     run.removeSource(e, S_ISDIR(st.st_mode));
     return params->flags;
-}
-
-uint32_t RecursiveRemove(const char* path, const char* removePattern, const char* keepPattern,
-                         RemovePathFn progress, RemovePathFn question, RemovePathFn onError,
-                         uint32_t flags, void* userData)
-{
-    if (flags & rmAbort)
-        return flags;
-    RemoveRun run(removePattern, keepPattern, progress, question, onError, flags, userData);
-    std::string top(path ? path : "");
-    if (top.size() > kPathMax) {
-        run.fail(top, ENAMETOOLONG);
-        return run.flags();
-    }
-    std::string base;
-    Fd dir = openParent(top.c_str(), base);
-    if (!dir.ok()) {
-        run.fail(top, errno);
-        return run.flags();
-    }
-    if (base == "." || base == "..") {
-        // Names a directory only relative to another: "x/." would empty x.
-        // ("/" itself ends up here too, and is refused as the root.)
-        struct stat st, root;
-        bool isRoot = sysStatAt(dir.get(), base.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
-                      stat("/", &root) == 0 && sameFile(st, root);
-        run.fail(top, isRoot ? EPERM : EINVAL);
-        return run.flags();
-    }
-    run.removeEntry(dir.get(), base.c_str(), top, true, DT_UNKNOWN);
-    return run.flags();
 }
 
 }  // namespace vantor

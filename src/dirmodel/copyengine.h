@@ -8,8 +8,16 @@
 //
 // What the engines promise, whatever fails on the way:
 //  - a source is never truncated or written: a destination that is the
-//    source itself by any path, or lies inside a copied directory, is
+//    source itself by any path, or lies inside a copied directory, or that
+//    a copied link leads to (or would lead to once in its place), is
 //    refused before anything is written;
+//  - a pattern that does not compile stops the run before it starts, since
+//    it would select every name;
+//  - without "Same Rights" a copy never gets more access than its source
+//    (its bits less the umask; files lose their execute bits);
+//  - a move by copying keeps modification times, and removes its sources
+//    only after the copies were synced to disk (one sync per batch);
+//  - holes of sparse files stay holes;
 //  - an existing destination is replaced only by renaming a complete copy
 //    over it; a failed, full or stopped copy removes its own partial file
 //    and leaves any old destination as it was;
@@ -66,7 +74,9 @@ struct CopyParams {
     // Reports a failure: the entry is the destination for a copy failure and
     // the source for a failed removal of a moved source. errno holds the
     // reason (for refusals that come from no failing call: EINVAL for a
-    // destination that is the source itself or lies inside it, EISDIR for a
+    // destination that is the source itself, lies inside it or is what a
+    // copied link leads to, and for a pattern that does not compile (the
+    // entry given then is named after the pattern), EISDIR for a
     // directory without copyRecursive or a file over a directory, ENOTSUP for
     // devices, pipes and sockets, ENAMETOOLONG beyond the path limit).
     // Answers 0 (go on) or copyAbort.
@@ -97,7 +107,9 @@ constexpr uint32_t rmFailed = 0x4000;     // result: at least one error
 
 // Callbacks of a remove run, given full paths. errno holds the reason of a
 // reported failure (ENAMETOOLONG beyond the path limit, EPERM for the root
-// directory, which is never removed).
+// directory, which is never removed, EINVAL for a remove or keep pattern
+// that does not compile: nothing is removed then, and the text given in
+// place of a path names the pattern).
 using RemovePathFn = uint32_t (*)(const char* path, void* userData);
 
 // Removes `path` (a file, a link, or a directory and, with rmRecursive, its

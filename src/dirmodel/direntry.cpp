@@ -14,6 +14,7 @@
 #include <string>
 
 #include "dirmodel/dirread.h"
+#include "dirmodel/walker.h"
 #include "foundation/strutil.h"
 #include "foundation/usrgrp.h"
 
@@ -213,8 +214,7 @@ int readInto(Udch* list, int dirFd, const char* dir, const char* filter, int opt
 {
     std::string prefix = pathPrefix(dir);
     DirNameBatch batch;
-    dirReadNames(dirFd, filter, (options & dirReadDirsOnly) != 0,
-                 kPathMax - prefix.size(), batch);
+    dirReadNames(dirFd, filter, (options & dirReadDirsOnly) != 0, batch);
     batch.sort();
     return linkBatch(list, batch, prefix);
 }
@@ -236,12 +236,10 @@ int dirReadDir(Udch* list, const char* dir, const char* filter, int options)
         return 0;
     if (options & (dirReadDirsOnly | dirReadDots))
         addDots(list, dir);
-    int fd = dir ? open(dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
-    if (fd < 0)
+    Fd fd(dir ? sysOpenAt(AT_FDCWD, dir, O_PATH | O_DIRECTORY | O_CLOEXEC) : -1);
+    if (!fd.ok())
         return UdchCount(list);
-    int count = readInto(list, fd, dir, filter, options);
-    close(fd);
-    return count;
+    return readInto(list, fd.get(), dir, filter, options);
 }
 
 static int setMark(Udch* node, uint32_t mark, int on)

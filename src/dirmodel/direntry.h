@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <ctime>
 #include "foundation/chain.h"
+#include "foundation/strutil.h"
 
 namespace vantor {
 
@@ -154,7 +155,7 @@ int dirChangeDir(const char* path);
 int dirChngOwnerGrp(Udch* node, uid_t user, gid_t group);
 
 // The directory commands run in; "." until the first dirChangeDir.
-constexpr size_t kCurrentPathSize = 1024;
+constexpr size_t kCurrentPathSize = kPathMax + 1;
 extern char CurrentPath[kCurrentPathSize];
 
 // What the directory model tells the layers above it. changeDir runs after

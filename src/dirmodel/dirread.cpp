@@ -1,16 +1,9 @@
 // Reading one directory's names in a batch, sorted once.
 #include "dirmodel/dirread.h"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cstdio>
 
-#include "dirmodel/syscalls.h"
-#include "foundation/wildcard.h"
+#include "dirmodel/walker.h"
 
 namespace vantor {
 
@@ -38,61 +31,15 @@ void DirNameBatch::sort()
     });
 }
 
-namespace {
-
-// The type the directory records for the entry; where it records none,
-// the entry's own status tells (DT_UNKNOWN still when that fails).
-unsigned char entryType(int dirFd, const struct dirent* d)
+int dirReadNames(int dirFd, const char* filter, bool dirsOnly, DirNameBatch& batch)
 {
-    if (d->d_type != DT_UNKNOWN)
-        return d->d_type;
-    struct stat st;
-    if (sysStatAt(dirFd, d->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0)
-        return DT_UNKNOWN;
-    return static_cast<unsigned char>(IFTODT(st.st_mode));
-}
-
-bool isDotOrDotDot(const char* n)
-{
-    return n[0] == '.' && (n[1] == '\0' || (n[1] == '.' && n[2] == '\0'));
-}
-
-}  // namespace
-
-void dirReadNames(int dirFd, const char* filter, bool dirsOnly, size_t maxNameLen,
-                  DirNameBatch& batch)
-{
-    int fd = dup(dirFd);
-    if (fd < 0)
-        return;
-    DIR* dir = sysFdOpenDir(fd);
-    if (!dir)
-        return;
-    rewinddir(dir);
-    CompiledPattern* pattern = nullptr;
+    DirReader reader;
+    if (!reader.reopen(dirFd))
+        return reader.error();
+    Pattern pattern;
     if (filter && std::strcmp(filter, "*") != 0)
-        pattern = open_comp(filter);
-    while (const struct dirent* d = sysReadDir(dir)) {
-        const char* name = d->d_name;
-        if (isDotOrDotDot(name))
-            continue;
-        unsigned char type = d->d_type;
-        // only a name the filter refuses needs its type now
-        if (dirsOnly || (pattern && !is_regex(pattern, name))) {
-            type = entryType(dirFd, d);
-            if (type != DT_DIR)
-                continue;
-        }
-        size_t len = std::strlen(name);
-        if (len > maxNameLen || len > 0xffff) {
-            std::fprintf(stderr, "dirReadDir: Name [%s] is too long for a path there\n", name);
-            continue;
-        }
-        batch.add(name, len, type);
-    }
-    if (pattern)
-        close_comp(pattern);
-    closedir(dir);
+        pattern.compile(filter);  // one that does not compile shows everything
+    return dirListNames(reader, &pattern, dirsOnly, batch);
 }
 
 }  // namespace vantor

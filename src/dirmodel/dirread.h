@@ -33,16 +33,17 @@ private:
     std::vector<Key> keys_;
 };
 
-// Reads the names of the directory open as `dirFd` from its start (the
-// descriptor is not closed; its read position moves), without "." and "..". A name is kept when it
+// Reads the names of the directory open as `dirFd` from its start, through
+// a descriptor of its own, without "." and "..". A name is kept when it
 // passes `filter` ("*" or null: every name) or is a directory; with
 // `dirsOnly` only directories are kept. Directories are told by the type
 // the directory itself records, and by lstat-like fstatat only where the
 // file system records none and a name fails the filter (the type found
-// then is kept with the name). No other status is read. Names longer than
-// `maxNameLen` are refused with a message (their full path would not fit).
-void dirReadNames(int dirFd, const char* filter, bool dirsOnly, size_t maxNameLen,
-                  DirNameBatch& batch);
+// then is kept with the name). No other status is read, and no name is
+// dropped for its length: a full path too long for the system is still an
+// entry, whose operations report ENAMETOOLONG. Returns 0 or the errno of a
+// failed open or read.
+int dirReadNames(int dirFd, const char* filter, bool dirsOnly, DirNameBatch& batch);
 
 // The message of an addition refused because the list holds the name.
 void dirReportDuplicate(const char* name);

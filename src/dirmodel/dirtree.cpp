@@ -14,6 +14,7 @@
 #include <string>
 
 #include "dirmodel/direntry.h"
+#include "dirmodel/walker.h"
 #include "foundation/strutil.h"
 
 namespace vantor {
@@ -306,26 +307,16 @@ namespace {
 // huge directory costs only as much of a read as it takes to find one.
 bool hasSubdirectory(const char* path)
 {
-    DIR* dir = opendir(path);
-    if (!dir)
+    DirReader reader;
+    if (!reader.open(AT_FDCWD, path, nullptr, true))
         return false;
-    bool found = false;
-    while (const struct dirent* d = readdir(dir)) {
-        if (isDots(d->d_name))
-            continue;
-        bool isDir = d->d_type == DT_DIR;
-        if (d->d_type == DT_UNKNOWN) {
-            struct stat st;
-            isDir = fstatat(dirfd(dir), d->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
-                    S_ISDIR(st.st_mode);
-        }
-        if (isDir) {
-            found = true;
-            break;
-        }
+    const char* name;
+    unsigned char type;
+    while (reader.next(name, type)) {
+        if (reader.typeOf(name, type) == DT_DIR)
+            return true;
     }
-    closedir(dir);
-    return found;
+    return false;
 }
 
 }  // namespace

@@ -4,58 +4,19 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "dirmodel/direntry.h"
 #include "dirmodel/dirread.h"
+#include "dirmodel/walker.h"
 #include "foundation/strutil.h"
-#include "foundation/wildcard.h"
 
 namespace vantor {
 
 namespace {
-
-// A handle that closes its compiled pattern.
-class Pattern {
-public:
-    Pattern() = default;
-    explicit Pattern(const char* p) : handle_(open_comp(p)) {}
-    Pattern(const Pattern&) = delete;
-    Pattern& operator=(const Pattern&) = delete;
-    ~Pattern()
-    {
-        if (handle_)
-            close_comp(handle_);
-    }
-    bool active() const { return handle_ != nullptr; }
-    bool matches(const char* name) const { return is_regex(handle_, name) != 0; }
-
-private:
-    CompiledPattern* handle_ = nullptr;
-};
-
-class Fd {
-public:
-    explicit Fd(int fd) : fd_(fd) {}
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    ~Fd()
-    {
-        if (fd_ >= 0)
-            close(fd_);
-    }
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
-
-bool nonEmpty(const char* s)
-{
-    return s && *s;
-}
 
 // What stays the same at every level of one walk: the patterns, compiled
 // once instead of once per entry.
@@ -63,16 +24,19 @@ struct WalkContext {
     DirWalk* walk;
     Pattern include;
     Pattern ignore;
-    std::string listPattern;
+    Pattern list;
+    const char* badPattern = nullptr;  // the first one that does not compile
 
-    explicit WalkContext(DirWalk* w)
-        : walk(w),
-          include(nonEmpty(w->includePattern) && std::strcmp(w->includePattern, "*") != 0
-                      ? Pattern(w->includePattern)
-                      : Pattern()),
-          ignore(nonEmpty(w->ignorePattern) ? Pattern(w->ignorePattern) : Pattern()),
-          listPattern(nonEmpty(w->listPattern) ? w->listPattern : "*")
+    explicit WalkContext(DirWalk* w) : walk(w)
     {
+        // The include and ignore patterns decide what is acted on: one that
+        // does not compile would act on everything, so the walk refuses.
+        if (!compileSelector(include, w->includePattern, true))
+            badPattern = w->includePattern;
+        else if (!compileSelector(ignore, w->ignorePattern, false))
+            badPattern = w->ignorePattern;
+        // The listing filter only narrows what is looked at.
+        compileSelector(list, w->listPattern, true);
     }
 };
 
@@ -86,13 +50,12 @@ uint32_t walkEntry(WalkContext& ctx, Udch* p, Udch* q, int parentFd, const char*
 void descend(WalkContext& ctx, Udch* p, Udch* q, int parentFd, const char* base)
 {
     DirWalk* w = ctx.walk;
-    Fd fd(openat(parentFd, base, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    if (fd.get() < 0)
-        return;
-    struct stat st;
     const DirStatus* classified = dirStat(p);
-    if (fstat(fd.get(), &st) != 0 || st.st_dev != classified->st_dev ||
-        st.st_ino != classified->st_ino)
+    struct stat expect {};
+    expect.st_dev = static_cast<dev_t>(classified->st_dev);
+    expect.st_ino = static_cast<ino_t>(classified->st_ino);
+    DirReader reader;
+    if (!reader.open(parentFd, base, &expect))
         return;
 
     // Children are named from the parent's full path when it has one, so an
@@ -100,26 +63,25 @@ void descend(WalkContext& ctx, Udch* p, Udch* q, int parentFd, const char* base)
     std::string parentName = dirPathName(p);
     const char* pName = parentName.c_str();
     DirNameBatch batch;
-    dirReadNames(fd.get(), ctx.listPattern.c_str(), false, kPathMax, batch);
+    dirListNames(reader, &ctx.list, false, batch);
     batch.sort();
 
+    int dirFd = reader.fd();
     std::string qName = q ? dirPathName(q) : "";
+    std::string joined, mirror;
     for (size_t i = 0; i < batch.size(); ++i) {
         const char* child = batch.name(i);
-        const char* joined = UPathAppend(pName, child);
-        if (!joined) {
-            std::fprintf(stderr, "dirRecursive: Path [%s/%s] is too long\n", pName, child);
+        if (!joinPath(pName, child, joined)) {
+            std::fprintf(stderr, "dirRecursive: Path [%s] is too long\n", joined.c_str());
             continue;
         }
-        Udch* cp = dirAdd(nullptr, joined);
+        Udch* cp = dirAdd(nullptr, joined.c_str());
         Udch* cq = nullptr;
-        if (q) {
-            const char* mirror = UPathAppend(qName.c_str(), child);
-            cq = dirAdd(nullptr, mirror ? mirror : joined);
-        }
+        if (q)
+            cq = dirAdd(nullptr, joinPath(qName, child, mirror) ? mirror.c_str() : joined.c_str());
         struct stat cst;
-        dirSetStatus(cp, fstatat(fd.get(), child, &cst, AT_SYMLINK_NOFOLLOW) == 0 ? &cst : nullptr);
-        w->flags |= walkEntry(ctx, cp, cq, fd.get(), child);
+        dirSetStatus(cp, sysStatAt(dirFd, child, &cst, AT_SYMLINK_NOFOLLOW) == 0 ? &cst : nullptr);
+        w->flags |= walkEntry(ctx, cp, cq, dirFd, child);
         dirDelete(cp);
         dirDelete(cq);
         if (w->flags & walkStop)
@@ -177,6 +139,13 @@ uint32_t dirRecursive(Udch* p, Udch* q, DirWalk* w)
     if (!DirEntryOf(p))
         return w->flags;
     WalkContext ctx(w);
+    if (ctx.badPattern) {
+        std::fprintf(stderr, "dirRecursive: Pattern [%s] is not a valid wildcard\n", ctx.badPattern);
+        errno = EINVAL;
+        if (w->onError)
+            w->flags |= w->onError(q ? q : p, w->userData);
+        return w->flags |= walkStop;
+    }
     return walkEntry(ctx, p, q, AT_FDCWD, dirPathName(p));
 }
 

@@ -52,7 +52,8 @@ const char* sysCallName(SysCall kind)
 {
     static const char* const names[kSysCallKinds] = {
         "open", "stat", "read", "write", "copy_file_range", "close", "mkdir",
-        "rename", "rename-noreplace", "unlink", "symlink", "readlink", "chmod", "chown", "readdir"};
+        "rename", "rename-noreplace", "unlink", "symlink", "readlink", "chmod", "chown", "readdir",
+        "lseek", "ftruncate", "utimens", "sync"};
     int k = static_cast<int>(kind);
     return k >= 0 && k < kSysCallKinds ? names[k] : "?";
 }
@@ -198,6 +199,59 @@ int sysFchown(int fd, uid_t owner, gid_t group)
     if (faultHit(SysCall::Chown))
         return -1;
     return fchown(fd, owner, group);
+}
+
+off_t sysLseek(int fd, off_t offset, int whence)
+{
+    if (faultHit(SysCall::Seek))
+        return -1;
+    return lseek(fd, offset, whence);
+}
+
+int sysFtruncate(int fd, off_t length)
+{
+    if (faultHit(SysCall::Truncate))
+        return -1;
+    return ftruncate(fd, length);
+}
+
+int sysUtimensAt(int dirFd, const char* name, const struct timespec times[2], int flags)
+{
+    if (faultHit(SysCall::Utimes))
+        return -1;
+    return utimensat(dirFd, name, times, flags);
+}
+
+int sysFutimens(int fd, const struct timespec times[2])
+{
+    if (faultHit(SysCall::Utimes))
+        return -1;
+    return futimens(fd, times);
+}
+
+int sysSyncFs(int fd)
+{
+    if (faultHit(SysCall::Sync))
+        return -1;
+    return syncfs(fd);
+}
+
+int sysFdatasync(int fd)
+{
+    if (faultHit(SysCall::Sync))
+        return -1;
+    return fdatasync(fd);
+}
+
+int sysCloseDir(DIR* dir)
+{
+    if (faultHit(SysCall::Close)) {
+        int saved = errno;
+        closedir(dir);
+        errno = saved;
+        return -1;
+    }
+    return closedir(dir);
 }
 
 DIR* sysFdOpenDir(int fd)

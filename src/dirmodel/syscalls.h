@@ -30,6 +30,10 @@ enum class SysCall : int {
     Chmod,       // fchmod
     Chown,       // fchown
     ReadDir,     // fdopendir, readdir
+    Seek,        // lseek
+    Truncate,    // ftruncate
+    Utimes,      // utimensat, futimens
+    Sync,        // syncfs, fdatasync
     Count_
 };
 constexpr int kSysCallKinds = static_cast<int>(SysCall::Count_);
@@ -65,7 +69,18 @@ int sysUnlinkAt(int dirFd, const char* name, int flags);
 int sysSymlinkAt(const char* target, int dirFd, const char* name);
 ssize_t sysReadlinkAt(int dirFd, const char* name, char* buf, size_t size);
 int sysFchmod(int fd, mode_t mode);
+off_t sysLseek(int fd, off_t offset, int whence);
+int sysFtruncate(int fd, off_t length);
+// utimensat (fd -1) or futimens (name null) with the access and
+// modification times given.
+int sysUtimensAt(int dirFd, const char* name, const struct timespec times[2], int flags);
+int sysFutimens(int fd, const struct timespec times[2]);
+int sysSyncFs(int fd);
+int sysFdatasync(int fd);
 int sysFchown(int fd, uid_t owner, gid_t group);
+// Closes a stream of sysFdOpenDir (counted as a close; released even when
+// the call "fails").
+int sysCloseDir(DIR* dir);
 // Takes over `fd` (closed by closedir, or here when the stream cannot be made).
 DIR* sysFdOpenDir(int fd);
 // Null at the end or on failure; errno tells which (0 at the end).

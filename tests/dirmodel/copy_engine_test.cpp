@@ -21,8 +21,13 @@ TEST_F(CopyTest, CopiesFileToNewPathWithDefaultOrSameRights)
         mode_t source;
         mode_t expected;
     } rows[] = {
-        {copyRecursive, 0755, 0644},   // umask 022, execute bits never given
-        {copyRecursive, 0600, 0644},
+        // Without "Same Rights": the source's bits less the umask (022) and
+        // less every execute bit; never more access than the source.
+        {copyRecursive, 0755, 0644},
+        {copyRecursive, 0600, 0600},
+        {copyRecursive, 0640, 0640},
+        {copyRecursive, 0666, 0644},
+        {copyRecursive, 0400, 0400},
         {copyRecursive | copySameRights, 0754, 0754},
         {copyRecursive | copySameRights, 0600, 0600},
         {copyRecursive | copySameRights, 0777, 0777},  // exact, past the umask
@@ -49,7 +54,9 @@ TEST_F(CopyTest, DirectoryModesGoThroughTheUmaskEvenWhenReadOnly)
         mode_t source;
         mode_t expected;
     } rows[] = {
-        {copyRecursive, 0700, 0755},
+        {copyRecursive, 0700, 0700},  // a private directory stays private
+        {copyRecursive, 0750, 0750},
+        {copyRecursive, 0777, 0755},
         {copyRecursive | copySameRights, 0775, 0755},
         {copyRecursive | copySameRights, 0750, 0750},
         // Read-only: the copy must still be filled, then end read-only.
@@ -602,9 +609,11 @@ TEST_F(CopyTest, FullDiskEndsTheRunAsAbortedAndKeepsEverything)
 TEST_F(CopyTest, TotalsAreSixtyFourBit)
 {
     // A sparse file past 4 GiB: the first progress call shows its size, then
-    // Stop, so nothing big is ever written.
+    // Stop, so nothing big is ever written. (It holds some data: holes are
+    // not copied, so a file of nothing but a hole makes no progress call.)
     int fd = open(at("huge").c_str(), O_WRONLY | O_CREAT, 0644);
     ASSERT_GE(fd, 0);
+    ASSERT_EQ(write(fd, "data", 4), 4);
     const int64_t size = (int64_t{5} << 30) + 3;
     ASSERT_EQ(ftruncate(fd, size), 0);
     close(fd);

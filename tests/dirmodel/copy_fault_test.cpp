@@ -4,6 +4,7 @@
 // lost: the source stays as it was (or, in a move, each entry is whole in
 // one of the two places), the destination holds no partial or temporary
 // file and keeps what it held, and a run that did not complete says so.
+#include <algorithm>
 #include <climits>
 
 #include "copy_testutil.h"
@@ -60,6 +61,16 @@ protected:
         makeLink("a.txt", src() + "/link");
         makeLink("sub", src() + "/dirlink");
         makeDir(src() + "/empty");
+        // A file with holes, copied segment by segment.
+        {
+            std::string part(1000, 's');
+            int fd = open((src() + "/holes").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            ASSERT_GE(fd, 0);
+            ASSERT_EQ(pwrite(fd, part.data(), part.size(), 16 << 10), 1000);
+            ASSERT_EQ(pwrite(fd, part.data(), part.size(), 40 << 10), 1000);
+            ASSERT_EQ(ftruncate(fd, 64 << 10), 0);
+            close(fd);
+        }
         if (cfg.existing) {
             makeDir(dst());
             writeFile(dst() + "/a.txt", "old a");
@@ -257,6 +268,58 @@ TEST_F(FaultSweep, Remove)
                     if (HasFailure())
                         return;
                 }
+            }
+        }
+    }
+}
+
+// The recursive walk of Find and Properties: whatever call fails, the walk
+// ends, holds no descriptor afterwards, and never visits anything outside
+// the tree or twice.
+TEST_F(FaultSweep, Walk)
+{
+    Config cfg = kConfigs[0];
+    buildTree(cfg);
+    struct Seen {
+        std::vector<std::string> names;
+    };
+    auto walk = [&](Seen& seen) {
+        DirWalk w;
+        w.visit = [](Udch* e, Udch*, void* u) -> uint32_t {
+            static_cast<Seen*>(u)->names.push_back(DirEntryOf(e)->name);
+            return 0;
+        };
+        w.act = [](Udch*, Udch*, DirWalk*) -> uint32_t { return 0; };
+        w.userData = &seen;
+        w.flags = walkRecursive;
+        Entry top(src());
+        return dirRecursive(top, top, &w);
+    };
+    sysFaultClear();
+    Seen all;
+    walk(all);
+    std::sort(all.names.begin(), all.names.end());
+    ASSERT_EQ(all.names.size(), 11u);  // the top, its 7 entries, 3 below "sub"
+    long counts[kSysCallKinds];
+    for (int k = 0; k < kSysCallKinds; ++k)
+        counts[k] = sysCallCount(static_cast<SysCall>(k));
+    int fds = openFds();
+    for (int k = 0; k < kSysCallKinds; ++k) {
+        SysCall kind = static_cast<SysCall>(k);
+        for (long n = 1; n <= counts[k]; ++n) {
+            for (bool sticky : {false, true}) {
+                SCOPED_TRACE(std::string(sysCallName(kind)) + " #" + std::to_string(n));
+                sysFaultSet(kind, n, EIO, sticky ? LONG_MAX : 1);
+                Seen seen;
+                walk(seen);
+                sysFaultClear();
+                std::sort(seen.names.begin(), seen.names.end());
+                EXPECT_TRUE(std::includes(all.names.begin(), all.names.end(), seen.names.begin(),
+                                          seen.names.end()));
+                EXPECT_EQ(std::adjacent_find(seen.names.begin(), seen.names.end()), seen.names.end());
+                EXPECT_EQ(openFds(), fds);
+                if (HasFailure())
+                    return;
             }
         }
     }

@@ -2,8 +2,10 @@
 // file-system actions of a single entry.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/un.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -209,24 +211,44 @@ TEST(ReadDirNames, SharedPrefixesLongerThanTheSortKey)
               (Names{"prefix_", "prefix_l", "prefix_lo", "prefix_long_", "prefix_long_a", "prefix_long_b"}));
 }
 
-TEST(ReadDirNames, NameWhosePathWouldBeTooLongIsRefusedWithMessage)
+// A name whose full path passes the path limit is still an entry: the
+// window must not say "0 Files" for a directory that holds files. The
+// fixture is built with mkdirat, component by component, so it works
+// whatever the limit is.
+TEST(ReadDirNames, NameWhosePathPassesTheLimitIsStillListed)
 {
     ScratchDir s;
     std::string dir = s.root();
-    std::string rel;
-    while (dir.size() < 900) {
-        rel += (rel.empty() ? "" : "/") + std::string(100, 'd');
-        dir = s.dir(rel);
+    int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(fd, 0);
+    const std::string part(100, 'd');
+    while (dir.size() + 1 + part.size() <= kPathMax - 100) {
+        ASSERT_EQ(mkdirat(fd, part.c_str(), 0755), 0);
+        int sub = openat(fd, part.c_str(), O_RDONLY | O_DIRECTORY);
+        close(fd);
+        ASSERT_GE(sub, 0);
+        fd = sub;
+        dir += "/" + part;
     }
     std::string fits(kPathMax - dir.size() - 1, 'f');
     std::string tooLong(fits.size() + 1, 'g');
-    s.file(rel + "/" + fits);
-    s.file(rel + "/" + tooLong);
+    ASSERT_LE(tooLong.size(), 255u);
+    for (const std::string& name : {fits, tooLong})
+        close(openat(fd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644));
+    close(fd);
+
     EntryList l;
     CaptureStderr();
-    EXPECT_EQ(dirReadDir(l.head, dir.c_str(), "*", 0), 1);
-    EXPECT_NE(GetCapturedStderr().find("is too long"), std::string::npos);
-    EXPECT_EQ(std::strlen(DirEntryOf(l.head->next)->path), kPathMax);
+    EXPECT_EQ(dirReadDir(l.head, dir.c_str(), "*", 0), 2);
+    EXPECT_EQ(GetCapturedStderr(), "");
+    ASSERT_EQ(memberNames(l.head), (std::vector<std::string>{fits, tooLong}));
+    Udch* kept = l.head->next->next;
+    EXPECT_EQ(std::strlen(DirEntryOf(kept)->path), kPathMax + 1);
+    EXPECT_EQ(dirType(l.head->next), dirTypeFile);
+    // Its status cannot be read through a path the system refuses (when
+    // the limit is the system's own) or is read as usual (when it is
+    // lower); it never goes missing.
+    EXPECT_TRUE(dirType(kept) == dirTypeFile || dirType(kept) == dirTypeOther);
 }
 
 TEST(ReadDirNames, UnreadableDirectoryYieldsEmptyListing)
