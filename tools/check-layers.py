@@ -2,9 +2,12 @@
 """Checks the include graph of src/ against the layer order.
 
 Layers run strictly downward: a file may include headers of its own layer
-and of the layers below it, never of a layer above. Inside one folder no
-two files may include each other (a.cpp including b.h while b.cpp includes
-a.h), since such pairs are one module split in two and grow into tangles.
+and of the layers below it, never of a layer above, nor of a sibling layer
+(dialogs, programs and help do not call each other by name). Inside the
+file windows no two modules may include each other (a.cpp including b.h
+while b.cpp includes a.h): there such pairs were one concern split in two
+and grew into tangles. Lower layers keep the ordinary pattern of a private
+helper header that names the public types of the module it serves.
 foundation and dirmodel must not include an X or Motif header: they are
 tested without a display.
 
@@ -53,15 +56,15 @@ def main():
             for target in LOCAL.findall(text):
                 tlayer = target.split("/")[0]
                 a, b = rank(layer), rank(tlayer)
-                if a is not None and b is not None and b > a:
-                    faults.append(f"{rel}: includes {target}, a layer above")
+                if a is not None and b is not None and (b > a or (a == b and layer != tlayer)):
+                    faults.append(f"{rel}: includes {target}, a layer above or beside")
                 edges.setdefault(module(rel), set()).add(module(target))
     seen = set()
     for a, targets in edges.items():
         for b in targets:
             if a == b or b not in edges or a not in edges[b]:
                 continue
-            if os.path.dirname(a) != os.path.dirname(b):
+            if os.path.dirname(a) != os.path.dirname(b) or not a.startswith("filewin/"):
                 continue
             pair = tuple(sorted((a, b)))
             if pair not in seen:
