@@ -529,11 +529,11 @@ TEST_F(CopyTest, PathBeyondTheLimitIsReportedAndTheRunGoesOn)
     std::string src = at("s");
     makeDir(src);
     std::string deep = src;
-    while (deep.size() < 900) {
+    while (deep.size() + 200 < kPathMax) {
         deep += "/" + std::string(60, 'd');
         makeDir(deep);
     }
-    std::string longName(1000 - deep.size(), 'n');
+    std::string longName(kPathMax - 20 - deep.size() - 1, 'n');  // at most NAME_MAX
     writeFile(deep + "/" + longName, "far");
     writeFile(deep + "/short", "near");
     writeFile(src + "/zlast", "z");

@@ -209,12 +209,22 @@ TEST_F(RemoveTest, PathBeyondTheLimitIsReportedAndTheRunGoesOn)
     std::string deep = at("t");
     makeDir(deep);
     writeFile(deep + "/first", "x");
-    while (deep.size() < 960) {
+    while (deep.size() + 100 < kPathMax) {
         deep += "/" + std::string(60, 'd');
         makeDir(deep);
     }
-    std::string longName(1030 - deep.size(), 'n');
-    writeFile(deep + "/" + longName, "far");
+    // A full path past the system's limit can only be made relative to its
+    // directory.
+    std::string longName(200, 'n');
+    {
+        int dfd = open(deep.c_str(), O_RDONLY | O_DIRECTORY);
+        ASSERT_GE(dfd, 0);
+        int fd = openat(dfd, longName.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(write(fd, "far", 3), 3);
+        close(fd);
+        close(dfd);
+    }
     writeFile(deep + "/short", "near");
     RemoveRecorder rec;
     uint32_t flags = rec.run(at("t"), rmRecursive | rmEmptyDirs);
@@ -225,7 +235,12 @@ TEST_F(RemoveTest, PathBeyondTheLimitIsReportedAndTheRunGoesOn)
     EXPECT_GT(rec.errors[0].first.size(), kPathMax);
     EXPECT_FALSE(exists(deep + "/short"));
     EXPECT_FALSE(exists(at("t/first")));
-    EXPECT_EQ(readFile(deep + "/" + longName), "far");
+    int dfd = open(deep.c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(dfd, 0);
+    struct stat st {};
+    EXPECT_EQ(fstatat(dfd, longName.c_str(), &st, AT_SYMLINK_NOFOLLOW), 0);  // kept
+    EXPECT_EQ(st.st_size, 3);
+    close(dfd);
 }
 
 TEST_F(RemoveTest, UnreadableDirectoryIsReported)

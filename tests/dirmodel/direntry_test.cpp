@@ -20,6 +20,9 @@
 namespace vantor {
 namespace {
 
+// The longest link text the system stores (PATH_MAX less the NUL).
+constexpr size_t kLongestLinkText = PATH_MAX - 1;
+
 using testutil::EntryList;
 using testutil::memberNames;
 using testutil::ScratchDir;
@@ -483,7 +486,7 @@ protected:
         s.link("d/dangling", "missing-target");
         s.link("d/tolink", "tofile");
         s.link("d/awkward", "name with blank\nand \xff");
-        s.link("d/toolong", std::string(2000, 'x'));
+        s.link("d/toolong", std::string(kLongestLinkText, 'x'));
         // Link targets are resolved against the link's directory, whatever
         // the process's current directory is.
         ASSERT_EQ(getcwd(saved, sizeof saved), saved);
@@ -504,8 +507,12 @@ TEST_F(Links, RealPathReadsThroughThePath)
     EXPECT_STREQ(dirRealPath(entry("dangling")), "missing-target");
     EXPECT_STREQ(dirRealPath(entry("awkward")), "name with blank\nand \xff");
     EXPECT_STREQ(dirRealPath(entry("target")), "target");  // not a link: its name
-    // A target longer than a path may be is not cut: the name stands instead.
-    EXPECT_STREQ(dirRealPath(entry("toolong")), "toolong");
+    // A target longer than a path may be is not cut: the name stands
+    // instead; one that fits is read whole.
+    if (kLongestLinkText > kPathMax)
+        EXPECT_STREQ(dirRealPath(entry("toolong")), "toolong");
+    else
+        EXPECT_EQ(std::string(dirRealPath(entry("toolong"))), std::string(kLongestLinkText, 'x'));
 }
 
 TEST_F(Links, TypeOfRealPath)

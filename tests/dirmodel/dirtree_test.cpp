@@ -179,7 +179,7 @@ TEST_F(TreeFs, VanishedCurrentDirectoryFallsBackToHome)
 
 TEST_F(TreeFs, PathTooLongIsRefused)
 {
-    std::string p = "/" + std::string(1100, 'x');
+    std::string p = "/" + std::string(kPathMax + 100, 'x');
     CaptureStderr();
     EXPECT_EQ(dirTreeBuild(t.top, p.c_str(), 0), 0);
     EXPECT_NE(GetCapturedStderr().find("is too long"), std::string::npos);
