@@ -6,7 +6,7 @@
 
 #include "dirmodel/direntry.h"
 #include "dirmodel/dirtree.h"
-#include "filewin/clipboard.h"
+#include "filewin/model/clipboard.h"
 #include "foundation/strutil.h"
 #include "kit/msgbox.h"
 

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "filewin/filewin.h"
+#include "filewin/window.h"
 
 namespace vantor {
 

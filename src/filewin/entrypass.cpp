@@ -13,9 +13,8 @@
 #include "dirmodel/direntry.h"
 #include "dirmodel/entrytext.h"
 #include "filewin/cursors.h"
-#include "filewin/filepane.h"
-#include "filewin/loading.h"
-#include "filewin/sortorder.h"
+#include "filewin/model/sortorder.h"
+#include "filewin/view/paint.h"
 
 namespace vantor {
 
@@ -88,7 +87,7 @@ void showColumns(FileWindow* w, bool now) {
     if (!now && t - p.laidOutMs < kRelayoutMs) return;
     p.columnsGrew = false;
     p.laidOutMs = t;
-    mwinRedraw(w, 1);
+    mwinMarkDirty(w, kLayoutFiles);
 }
 
 Boolean passProc(XtPointer client) {
@@ -104,7 +103,7 @@ Boolean passProc(XtPointer client) {
     closeDir(p);
     mwinUnLock(w, kBusyRead);
     showColumns(w, true);
-    mwinDispStatus(w);
+    mwinMarkDirty(w, kPaintStatus);
     return True;
 }
 
@@ -158,7 +157,7 @@ void mwinReadForOrder(FileWindow* w, int sortKey, int dirsFirst) {
     if (fd >= 0 && fd != w->pass.dirFd) close(fd);
     if (all) {
         w->pass.statusesKnown = true;
-        mwinDispStatus(w);  // the pass only measures from here on
+        mwinMarkDirty(w, kPaintStatus);  // the pass only measures from here on
     }
     SetCursor(w->shell, curNormal);
 }

@@ -11,7 +11,8 @@
 #include "dirmodel/dirtree.h"
 #include "filewin/commands.h"
 #include "filewin/loading.h"
-#include "filewin/sortorder.h"
+#include "filewin/view/filepane.h"
+#include "filewin/model/sortorder.h"
 
 namespace vantor {
 namespace {

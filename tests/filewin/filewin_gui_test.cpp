@@ -19,10 +19,11 @@
 #include "dirmodel/direntry.h"
 #include "dirmodel/dirtree.h"
 #include "filewin/commands.h"
-#include "filewin/filepane.h"
+#include "filewin/view/filepane.h"
 #include "filewin/filewin.h"
 #include "filewin/loading.h"
-#include "filewin/treepane.h"
+#include "filewin/input/treeinput.h"
+#include "filewin/view/treepane.h"
 
 namespace vantor {
 namespace {

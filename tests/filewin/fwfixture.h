@@ -23,10 +23,10 @@
 #include "app/globals.h"
 #include "app/registry.h"
 #include "dirmodel/direntry.h"
-#include "filewin/clipboard.h"
+#include "filewin/model/clipboard.h"
 #include "filewin/dialogops.h"
 #include "filewin/filewin.h"
-#include "filewin/pointer.h"
+#include "filewin/input/pointer.h"
 
 namespace vantor {
 namespace fwtest {
