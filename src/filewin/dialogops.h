@@ -65,6 +65,11 @@ struct FileWindowHooks {
 
     int (*associations)(FileWindow* w);
     int (*iconExtensions)(FileWindow* w);
+    // Whether a pattern of the icon-extension list matches `name` (1): the
+    // file pane then shows the file's own picture. Asked per shown entry,
+    // so its placeholder is null (no name has a picture of its own) rather
+    // than a bell.
+    int (*iconExtensionMatch)(const char* name);
     int (*toolbarEditor)(FileWindow* w);
     int (*toolbarToggle)(FileWindow* w);
     int (*help)(FileWindow* w, const char* key);

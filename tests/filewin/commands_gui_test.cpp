@@ -6,6 +6,8 @@
 #include "support/guitest.h"
 #include "fwfixture.h"
 
+#include <algorithm>
+
 #include <Xm/MessageB.h>
 
 #include "dirmodel/dirtree.h"
@@ -179,7 +181,27 @@ TEST_F(Commands, DialogCommandsGetTheSelectionAsAList) {
     EXPECT_EQ(requests[0].mode, kExecEditor);
 }
 
-TEST_F(Commands, APartNotBuiltYetRingsAndSaysSo) {
+TEST_F(Commands, MenusAndButtonsReachTheirPartsThroughTheHooks) {
+    mwinHooks.find = recordFind;
+    mwinHooks.makeDir = recordMakeDir;
+    mwinHooks.filter = recordFilter;
+    guitest::press(item("*File*Find"));
+    guitest::press(w->buttons[kBtnMkdir]);
+    guitest::press(item("*View*Filter"));
+    guitest::press(item("*Edit*Copy"));
+    ASSERT_EQ(requests.size(), 4u);
+    const char* kinds[] = {"find", "makeDir", "filter", "copy"};
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(requests[i].kind, kinds[i]) << i;
+        EXPECT_EQ(requests[i].window, w) << i;
+    }
+    // nothing selected: the tree's current directory, the destination kept
+    EXPECT_EQ(requests[3].names, NameList{root + "/a"});
+    EXPECT_EQ(requests[3].destination, "(kept)");
+    EXPECT_EQ(requests[3].mode, 0);
+}
+
+TEST_F(Commands, APartNotBuiltYetLeavesOneLineEach) {
     mwinHooks = mwinPlaceholderHooks();
     testing::internal::CaptureStderr();
     guitest::press(item("*File*Find"));
@@ -187,13 +209,7 @@ TEST_F(Commands, APartNotBuiltYetRingsAndSaysSo) {
     guitest::press(item("*View*Filter"));
     guitest::press(item("*Edit*Copy"));
     std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_NE(err.find("mwinFind: the Find dialog is not built yet\n"), std::string::npos) << err;
-    EXPECT_NE(err.find("mwinMkDir: the New-directory dialog is not built yet\n"),
-              std::string::npos);
-    EXPECT_NE(err.find("fltrView: the Filter dialog is not built yet\n"), std::string::npos);
-    EXPECT_NE(err.find("mwinCopyMove: the Copy dialog for 1 name [" + root + "/a]"),
-              std::string::npos)
-        << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 4) << err;
 }
 
 TEST_F(Commands, LinkAndGrepAreNotImplemented) {

@@ -61,6 +61,23 @@ inline int recordExec(const char* dir, const char* arg, int mode) {
     requests.push_back({"exec", {arg ? arg : ""}, dir ? dir : "", mode, nullptr});
     return 1;
 }
+// The dialogs that take the window alone.
+inline int recordFind(FileWindow* w) {
+    requests.push_back({"find", {}, "", 0, w});
+    return 1;
+}
+inline int recordMakeDir(FileWindow* w) {
+    requests.push_back({"makeDir", {}, "", 0, w});
+    return 1;
+}
+inline int recordFilter(FileWindow* w) {
+    requests.push_back({"filter", {}, "", 0, w});
+    return 1;
+}
+inline int recordHelp(FileWindow* w, const char* key) {
+    requests.push_back({"help", {key ? key : ""}, "", 0, w});
+    return 1;
+}
 
 // ---- real input -------------------------------------------------------------------
 

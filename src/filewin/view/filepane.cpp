@@ -9,6 +9,7 @@
 #include "app/globals.h"
 #include "dirmodel/direntry.h"
 #include "dirmodel/entrytext.h"
+#include "filewin/dialogops.h"
 #include "filewin/entrypass.h"
 #include "filewin/icons.h"
 #include "filewin/model/scrollmodel.h"
@@ -21,7 +22,6 @@ namespace vantor {
 int lastSelected = 0;
 Colormap lastColormap = 0;
 int DefaultColormap_Loaded = 0;
-IconExtensionMatchFn mwinIconExtensionMatch = nullptr;
 
 // Built-in slots of the small and details views by type number 0..7.
 static const int kSmallSlots[] = {66, 0, 24, 10, 12, 44, 35, 60};
@@ -223,7 +223,8 @@ int mwinLoadIcon(FileWindow* w, int index) {
     ic.iconTried = 1;
     if (dirType(ic.entry) != dirTypeFile) return 0;
     const DirEntry* e = DirEntryOf(ic.entry);
-    if (!mwinIconExtensionMatch || !e || !e->name || !mwinIconExtensionMatch(e->name)) return 0;
+    const auto match = mwinHooks.iconExtensionMatch;
+    if (!match || !e || !e->name || !match(e->name)) return 0;
     Colormap cmap = 0;
     ic.image = LoadPixmap(w->filesArea, dirPathName(ic.entry), &cmap);
     ic.colormap = cmap;

@@ -14,12 +14,6 @@ extern int lastSelected;
 extern Colormap lastColormap;
 extern int DefaultColormap_Loaded;
 
-// The icon-extension list lives with the associations; until they register
-// this hook no name has a picture of its own. Returns 1 when a pattern of
-// the list matches the name.
-using IconExtensionMatchFn = int (*)(const char* name);
-extern IconExtensionMatchFn mwinIconExtensionMatch;
-
 int mwinCalc(FileWindow* w);
 int mwinRedisp(FileWindow* w);
 int mwinDisp(FileWindow* w);
