@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 namespace vantor {
 
@@ -12,6 +13,51 @@ static int textWidth(const LayoutText& t, const char* s) {
 static const char* entryName(const LayoutText& t, Udch* entry) {
     const char* n = t.name ? t.name(t.ctx, entry) : nullptr;
     return n ? n : "";
+}
+
+int fileNameLimit(const FilePaneLayout& pane) {
+    if (pane.paneWidth <= 0) return std::numeric_limits<int>::max();
+    return std::max(kMinNameLimit, pane.paneWidth * 2 / 5);
+}
+
+int fileColumnWidth(const FilePaneLayout& pane, int k) {
+    if (k < 0 || k >= kDetailsColumns) return 0;
+    const int w = pane.columnWidths[k];
+    if (k != kNameColumn) return w;
+    const int limit = fileNameLimit(pane);
+    return w - kColumnGap > limit ? limit + kColumnGap : w;
+}
+
+// The row spans every column the longest text has.
+static void sumColumns(FilePaneLayout& pane) {
+    int sum = 0;
+    for (int i = 0; i < pane.detailsFields; ++i) sum += fileColumnWidth(pane, i);
+    pane.detailsWidth = pane.detailsFields > 0 ? sum - kColumnGap : 0;
+}
+
+std::string fileElide(const char* name, int maxWidth, const LayoutText& text,
+                      const char* ellipsis) {
+    std::string full = name ? name : "";
+    if (!text.width || textWidth(text, full.c_str()) <= maxWidth) return full;
+    const std::string dots = ellipsis ? ellipsis : "...";
+    const size_t n = full.size();
+    // the most bytes kept that still fit, found by halving: the width
+    // grows with what is kept
+    auto make = [&](size_t keep) {
+        const size_t head = (keep + 1) / 2, tail = keep / 2;
+        return full.substr(0, head) + dots + full.substr(n - tail);
+    };
+    size_t lo = 2, hi = n > 0 ? n - 1 : 0;
+    if (hi < lo) return make(std::min<size_t>(n, 2));
+    if (textWidth(text, make(lo).c_str()) > maxWidth) return make(lo);
+    while (lo < hi) {
+        const size_t mid = (lo + hi + 1) / 2;
+        if (textWidth(text, make(mid).c_str()) <= maxWidth)
+            lo = mid;
+        else
+            hi = mid - 1;
+    }
+    return make(lo);
 }
 
 // Grows the content size to take in one placed entry.
@@ -37,6 +83,7 @@ static void placeRow(const FilePaneLayout& pane, FileIcon& ic, int x, int y, int
 static void layoutLarge(FilePaneLayout& pane, FileIcon* const* icons, int count,
                         const LayoutText& text) {
     const int nameH = text.ascent + text.descent;
+    const int limit = fileNameLimit(pane);
     int x = pane.marginX, y = pane.marginY;
     for (int i = 0; i < count; ++i) {
         FileIcon& ic = *icons[i];
@@ -44,7 +91,7 @@ static void layoutLarge(FilePaneLayout& pane, FileIcon* const* icons, int count,
         ic.iconW = measured ? ic.imageW : pane.iconWidth;
         ic.iconH = measured ? ic.imageH : pane.iconHeight;
         ic.depth = ic.image ? ic.imageDepth : 0;
-        ic.nameW = textWidth(text, entryName(text, ic.entry));
+        ic.nameW = std::min(textWidth(text, entryName(text, ic.entry)), limit);
         ic.nameH = nameH;
         int h = std::max({pane.cellWidth, ic.nameW, ic.iconW});
         bool newRow = (i == 0);
@@ -73,9 +120,10 @@ static void layoutLarge(FilePaneLayout& pane, FileIcon* const* icons, int count,
 static void layoutSmall(FilePaneLayout& pane, FileIcon* const* icons, int count,
                         const LayoutText& text) {
     const int nameH = text.ascent + text.descent;
+    const int limit = fileNameLimit(pane);
     for (int i = 0; i < count; ++i) {
         FileIcon& ic = *icons[i];
-        ic.nameW = textWidth(text, entryName(text, ic.entry));
+        ic.nameW = std::min(textWidth(text, entryName(text, ic.entry)), limit);
         pane.cellWidth = std::max(pane.cellWidth, kSmallIcon + ic.nameW + pane.iconSpace);
     }
     const int perColumn = std::max(1, pane.paneHeight / pane.cellHeight);
@@ -104,11 +152,7 @@ bool fileMeasureDetails(FilePaneLayout& pane, const char* s, const LayoutText& t
         pane.detailsFields = fields;
         grew = true;
     }
-    if (grew) {
-        int sum = 0;
-        for (int i = 0; i < pane.detailsFields; ++i) sum += pane.columnWidths[i];
-        pane.detailsWidth = pane.detailsFields > 0 ? sum - kColumnGap : 0;
-    }
+    if (grew) sumColumns(pane);
     return grew;
 }
 
@@ -128,6 +172,7 @@ static void layoutDetails(FilePaneLayout& pane, FileIcon* const* icons, int coun
         for (int i = 0; text.details && i < count; ++i)
             fileMeasureDetails(pane, text.details(text.ctx, icons[i]->entry), text);
     }
+    sumColumns(pane);  // the pane's width bounds the names' column
     const int nameH = text.ascent + text.descent;
     for (int i = 0; i < count; ++i) {
         FileIcon& ic = *icons[i];

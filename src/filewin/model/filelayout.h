@@ -11,6 +11,8 @@
 #pragma once
 #include <cstdint>
 #include <vector>
+#include <string>
+
 #include "foundation/chain.h"
 
 namespace vantor {
@@ -96,6 +98,20 @@ void fileLayout(FilePaneLayout& pane, FileIcon* const* icons, int count,
 // every column the longest text has, so the fields of every entry fit in
 // it whatever order the entries were measured in.
 bool fileMeasureDetails(FilePaneLayout& pane, const char* details, const LayoutText& text);
+// The widest a name is shown: a share of the pane, so that one long name
+// neither pushes every other details column out of sight nor puts its icon
+// off screen. Unbounded while the pane has no size yet.
+constexpr int kNameColumn = 0;     // the details column of the names
+constexpr int kMinNameLimit = 120;  // pixels, however narrow the pane
+int fileNameLimit(const FilePaneLayout& pane);
+// Details column k as laid out: the names' column is bounded by the limit.
+int fileColumnWidth(const FilePaneLayout& pane, int k);
+// `name` shortened in the middle to at most `maxWidth` pixels, `ellipsis`
+// standing for what is left out; the name itself when it fits. The result
+// never ends inside the ellipsis and keeps at least one byte each side.
+std::string fileElide(const char* name, int maxWidth, const LayoutText& text,
+                      const char* ellipsis);
+
 // Forgets the measured columns (another set of entries).
 void fileClearDetails(FilePaneLayout& pane);
 

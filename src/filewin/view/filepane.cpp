@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "app/globals.h"
 #include "dirmodel/direntry.h"
@@ -152,16 +153,44 @@ static int iconSlot(FileWindow* w, Udch* entry) {
     return slot;
 }
 
+// The pane's fonts are 8-bit (ISO 8859-1 has no ellipsis character): three
+// dots stand for what a shortened name leaves out.
+static const char* const kEllipsis = "...";
+
+static LayoutText measuring(FileWindow* w) {
+    LayoutText t;
+    t.ctx = w->font;
+    t.width = fontWidth;
+    return t;
+}
+
+// A name at most `width` pixels wide, shortened in the middle when longer.
+static void drawName(FileWindow* w, int x, int baseline, const char* name, int len, int width) {
+    if (XTextWidth(w->font, name, len) <= width) {
+        XDrawImageString(display, w->filesWindow, w->gc, x, baseline, name, len);
+        return;
+    }
+    const std::string shown = fileElide(std::string(name, static_cast<size_t>(len)).c_str(), width,
+                                        measuring(w), kEllipsis);
+    XDrawImageString(display, w->filesWindow, w->gc, x, baseline, shown.c_str(),
+                     static_cast<int>(shown.size()));
+}
+
 static void drawDetailsText(FileWindow* w, const FileIcon& ic, const char* text, int dx, int dy) {
     const int baseline = ic.nameY + dy + w->font->ascent;
     int x = ic.nameX + dx;
     int k = 0;
     for (const char* nl; (nl = strchr(text, '\n')) != nullptr; text = nl + 1, ++k) {
         if (k >= kDetailsColumns) break;
-        if (x < w->paneWidth)  // fields right of the pane are not drawn
-            XDrawImageString(display, w->filesWindow, w->gc, x, baseline, text,
-                             static_cast<int>(nl - text));
-        x += w->columnWidths[k];
+        const int column = fileColumnWidth(*w, k);
+        if (x < w->paneWidth) {  // fields right of the pane are not drawn
+            const int len = static_cast<int>(nl - text);
+            if (k == kNameColumn)
+                drawName(w, x, baseline, text, len, column - kColumnGap);
+            else
+                XDrawImageString(display, w->filesWindow, w->gc, x, baseline, text, len);
+        }
+        x += column;
     }
 }
 
@@ -211,8 +240,8 @@ int mwinDispIcon(FileWindow* w, int index) {
         drawDetailsText(w, ic, dirMakeChoose(ic.entry, kDetailsOptions), dx, dy);
     } else {
         const char* name = e && e->name ? e->name : "";
-        XDrawImageString(dpy, w->filesWindow, gc, ic.nameX + dx, ic.nameY + dy + w->font->ascent,
-                         name, static_cast<int>(strlen(name)));
+        drawName(w, ic.nameX + dx, ic.nameY + dy + w->font->ascent, name,
+                 static_cast<int>(strlen(name)), ic.nameW);
     }
     return 1;
 }

@@ -2,6 +2,7 @@
 // arithmetic, checked against the geometry a user sees.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <string>
@@ -99,13 +100,17 @@ TEST(FileLayout, LargeCellsAdvanceByNameWidthAndWrapAtThePaneWidth) {
     EXPECT_EQ(f.pane.rows[1].first, 3);
 }
 
-TEST(FileLayout, LargeNameWiderThanThePaneHasARowOfItsOwn) {
+TEST(FileLayout, LargeNameWiderThanThePaneIsBoundedAndWrapsNoOtherEntry) {
     Fixture f({"a", std::string(50, 'w'), "b"});
     f.layout(kViewLarge, 300, 400);
-    EXPECT_GT(f.at(1).iconY, f.at(0).iconY);
-    EXPECT_EQ(f.at(1).nameX, 5);
+    EXPECT_EQ(f.at(1).nameW, kMinNameLimit);  // 400 pixels of name, shown in 120
+    EXPECT_LE(f.pane.contentWidth, 300);
+    // the icon sits over the bounded name, on the pane
+    EXPECT_EQ(f.at(1).iconX + 16, f.at(1).nameX + kMinNameLimit / 2);
+    // a row wraps only when the next entry does not fit
+    f.layout(kViewLarge, 250, 400);
     EXPECT_GT(f.at(2).iconY, f.at(1).iconY);
-    EXPECT_EQ(f.pane.contentWidth, 5 + 400 + 1);
+    EXPECT_LE(f.pane.contentWidth, 250);
 }
 
 TEST(FileLayout, SmallViewFillsColumnsOfWholeRows) {
@@ -292,6 +297,76 @@ TEST(ScrollModel, MovesAreClampedToTheRange) {
     for (const Case& c : cases)
         EXPECT_EQ(scrMove(c.value, c.amount, c.flags, 61, 1), c.expect)
             << c.value << " " << c.amount << " " << c.flags;
+}
+
+// ---- one long name among short ones ---------------------------------------------
+
+TEST(FileLayout, ALongNameKeepsToItsShareOfThePane) {
+    std::vector<std::string> names = namesOf(4, 6);
+    names.insert(names.begin() + 1, std::string(200, 'L'));  // 1600 pixels of name
+    Fixture f(names);
+    const int paneW = 600;
+    const int limit = std::max(kMinNameLimit, paneW * 2 / 5);
+
+    f.layout(kViewDetails, paneW, 400);
+    for (size_t i = 0; i < f.names.size(); ++i) f.layout(kViewDetails, paneW, 400);
+    // the size column starts within the pane, whatever the longest name
+    EXPECT_EQ(fileColumnWidth(f.pane, kNameColumn), limit + kColumnGap);
+    EXPECT_LT(f.at(0).nameX + fileColumnWidth(f.pane, kNameColumn), paneW);
+    EXPECT_LE(f.pane.detailsWidth, limit + fileColumnWidth(f.pane, 1) + fileColumnWidth(f.pane, 2));
+    EXPECT_LT(f.pane.contentWidth, paneW + 100);
+    // a short column keeps its own width
+    EXPECT_EQ(fileColumnWidth(f.pane, 1), f.pane.columnWidths[1]);
+
+    for (int view : {kViewLarge, kViewSmall}) {
+        f.layout(view, paneW, 400);
+        const FileIcon& longOne = f.at(1);
+        EXPECT_LE(longOne.nameW, limit) << view;
+        // its icon and the next entry are within the pane
+        EXPECT_LT(longOne.iconX + longOne.iconW, paneW) << view;
+        EXPECT_LE(fileBox(longOne).right, paneW) << view;
+        EXPECT_LT(f.pane.contentWidth, paneW + 100) << view;
+    }
+    // a narrow pane still leaves a readable share
+    f.layout(kViewLarge, 100, 400);
+    EXPECT_EQ(f.at(1).nameW, kMinNameLimit);
+}
+
+TEST(FileLayout, ElidingShortensInTheMiddleToTheWidth) {
+    LayoutText t;
+    t.width = [](void*, const char*, int len) { return 8 * len; };
+    const struct {
+        const char* name;
+        int width;
+        const char* expect;
+    } cases[] = {
+        {"short", 40, "short"},                  // fits exactly
+        {"abcdefghij", 64, "abc...ij"},          // 8 bytes of room: 5 kept
+        {"abcdefghij", 72, "abc...hij"},         // 9 bytes: 6 kept
+        {"abcdefghij", 8, "a...j"},              // too narrow: one byte each side
+        {"", 0, ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(fileElide(c.name, c.width, t, "..."), c.expect) << c.name;
+    // a multi-byte ellipsis is kept whole and counts as its width
+    EXPECT_EQ(fileElide("abcdefghij", 64, t, "\xe2\x80\xa6"), "abc\xe2\x80\xa6ij");
+}
+
+TEST(ScrollModel, AViewChangeBringsTheOffsetBackIntoTheNewContent) {
+    // scrolled right in a 2000-pixel details row, then an icon view of 500
+    const struct {
+        int offset, value, content, view;
+        int expectOffset, expectValue;
+    } cases[] = {
+        {-1500, 150, 500, 600, 0, 0},        // the content fits: back to the start
+        {-1500, 150, 1000, 600, -400, 40},  // narrower: the last position
+        {-300, 30, 1000, 600, -300, 30},    // still within: kept
+    };
+    for (const auto& c : cases) {
+        ScrollFit f = scrFit(c.offset, c.value, c.content, c.view, kFilesScrollStep);
+        EXPECT_EQ(f.offset, c.expectOffset) << c.content;
+        EXPECT_EQ(f.value, c.expectValue) << c.content;
+        EXPECT_EQ(f.offset, -f.value * kFilesScrollStep) << "bar and view disagree";
+    }
 }
 
 }  // namespace
