@@ -92,7 +92,10 @@ void mwinPending(const char* operation, const char* what);
 
 // The selected entries' full paths in display order; with nothing
 // selected, the path of the tree's current line (what the dialogs get).
-NameList mwinSelectedNames(FileWindow* w);
+// An entry whose path cannot be formed is reported (mwinEntryPath) and
+// *complete set false: the caller then does nothing rather than act on
+// part of the selection.
+NameList mwinSelectedNames(FileWindow* w, bool* complete = nullptr);
 
 // The dialogs of the window, as its menus and buttons open them.
 int mwinCopyMove(FileWindow* w, int move);

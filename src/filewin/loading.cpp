@@ -15,6 +15,7 @@
 #include "dirmodel/dirtree.h"
 #include "filewin/cursors.h"
 #include "filewin/entrypass.h"
+#include "filewin/entrypath.h"
 #include "filewin/view/filepane.h"
 #include "filewin/model/scrollmodel.h"
 #include "filewin/model/sortorder.h"
@@ -369,13 +370,14 @@ void mwinRecursiveCB(Widget, XtPointer window, XtPointer) {
 int mwinGetSelectedFiles(FileWindow* w, char** slot) {
     if (!w || !slot) return 0;
     std::string names;
+    bool reported = false;
     for (int i = 0; i < w->iconCount; ++i) {
         const DirEntry* e = DirEntryOf(w->icons[i]->entry);
         if (!e || !(e->flags & dirFlagSelected)) continue;
-        const char* full = UPathAppend(w->path, e->name);
-        if (full) names += std::string(full) + " ";
+        std::string full;
+        if (mwinEntryPath(w, e->name, &full, &reported)) names += full + " ";
     }
-    if (names.empty() && validLineIndex(w, w->treeCurrent)) {
+    if (names.empty() && !reported && validLineIndex(w, w->treeCurrent)) {
         const char* p = dirTreePathName(w->treeLines[w->treeCurrent].node);
         names = p ? p : "";
     }

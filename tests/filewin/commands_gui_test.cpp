@@ -7,6 +7,7 @@
 #include "fwfixture.h"
 
 #include <algorithm>
+#include <functional>
 
 #include <Xm/MessageB.h>
 
@@ -210,6 +211,37 @@ TEST_F(Commands, APartNotBuiltYetLeavesOneLineEach) {
     guitest::press(item("*Edit*Copy"));
     std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 4) << err;
+}
+
+TEST_F(Commands, AnEntryWhosePathCannotBeFormedIsReportedAndNothingElseIsDone) {
+    // the window's directory as long as a path may be: no entry's path fits
+    const std::string real = w->path;
+    const std::string longest = "/" + std::string(kPathMax - 1, 'p');
+    snprintf(w->path, sizeof w->path, "%s", longest.c_str());
+    mwinSelectIcon(w, 1, 1);  // "one"
+    w->selectedCount = 1;
+    const struct {
+        const char* what;
+        std::function<int()> run;
+    } ops[] = {
+        {"copy", [&] { return mwinCopyMove(w, 0); }},
+        {"move", [&] { return mwinCopyMove(w, 1); }},
+        {"delete", [&] { return mwinDel(w, kDelSelection); }},
+        {"properties", [&] { return mwinProp(w); }},
+        {"open", [&] { return mwinOpen(w); }},
+    };
+    for (const auto& op : ops) {
+        std::string text;
+        answer("pathTooLong", XmDIALOG_OK_BUTTON, &text);
+        EXPECT_EQ(op.run(), 0) << op.what;
+        waitGone("pathTooLong");
+        EXPECT_NE(text.find("one"), std::string::npos) << op.what << ": " << text;
+        EXPECT_NE(text.find("File name too long"), std::string::npos) << op.what << ": " << text;
+        // not the tree's directory instead, nor anything else
+        EXPECT_TRUE(requests.empty()) << op.what << " went to " << requests[0].kind;
+        requests.clear();
+    }
+    snprintf(w->path, sizeof w->path, "%s", real.c_str());
 }
 
 TEST_F(Commands, LinkAndGrepAreNotImplemented) {

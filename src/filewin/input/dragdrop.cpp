@@ -9,6 +9,7 @@
 #include "app/registry.h"
 #include "dirmodel/direntry.h"
 #include "dirmodel/dirtree.h"
+#include "filewin/entrypath.h"
 #include "filewin/model/clipboard.h"
 #include "filewin/cursors.h"
 #include "filewin/dialogops.h"
@@ -175,8 +176,14 @@ int mwinFillClipboard(FileWindow* w, bool fromTree) {
         for (int i = 0; i < w->iconCount; ++i) {
             const DirEntry* e = DirEntryOf(w->icons[i]->entry);
             if (!e || !e->name || !(e->flags & mark)) continue;
-            const char* full = UPathAppend(w->path, e->name);
-            if (full) AddNameToClipboard(h, full);
+            std::string full;
+            if (!mwinEntryPath(w, e->name, &full)) {
+                // nothing is dragged rather than part of what was meant
+                CloseClipboard(h);
+                CloseClipboard(OpenClipboard());
+                return 0;
+            }
+            AddNameToClipboard(h, full.c_str());
         }
     }
     CloseClipboard(h);

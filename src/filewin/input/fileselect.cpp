@@ -13,6 +13,7 @@
 #include "filewin/loading.h"
 #include "filewin/model/scrollmodel.h"
 #include "filewin/model/selectmodel.h"
+#include "filewin/entrypath.h"
 #include "filewin/model/shellquote.h"
 #include "filewin/view/paint.h"
 #include "foundation/strutil.h"
@@ -111,9 +112,8 @@ int mwinExec(FileWindow* w, XEvent*) {
         met = true;
         int type = dirType(node);
         if (type == dirTypeLink) type = dirTypeOfRealPath(node);
-        const char* full = UPathAppend(w->path, e->name);
-        if (!full) continue;
-        const std::string path = full;  // the buffer is shared
+        std::string path;
+        if (!mwinEntryPath(w, e->name, &path)) continue;
         if (type == dirTypeDir) {
             mwinChangePathName(w, path.c_str());
         } else if (type == dirTypeFile) {
