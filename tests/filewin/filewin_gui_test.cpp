@@ -21,6 +21,7 @@
 #include "dirmodel/dirtree.h"
 #include "filewin/commands.h"
 #include "filewin/view/filepane.h"
+#include "filewin/entrypass.h"
 #include "filewin/filewin.h"
 #include "filewin/loading.h"
 #include "filewin/input/treeinput.h"
@@ -254,6 +255,38 @@ TEST_F(FileWindowTest, AViewChangeKeepsTheContentInSight) {
                   0)
             << view;
     }
+}
+
+TEST_F(FileWindowTest, OneLongNameLeavesTheOtherColumnsAndIconsInSight) {
+    const std::string longName = std::string(100, 'L') + std::string(100, 'R');
+    touch(dir + "/" + longName);
+    ASSERT_TRUE(mwinChangePathName(w, dir.c_str()));
+    int index = -1;
+    for (int i = 0; i < w->iconCount; ++i)
+        if (longName == DirEntryOf(w->icons[i]->entry)->name) index = i;
+    ASSERT_GE(index, 0);
+
+    mwinSetView(w, kViewDetails);
+    guitest::pump();
+    const FileIcon& row = *w->icons[index];
+    // the size column starts well inside the pane, and is drawn there
+    const int sizeX = row.nameX + fileColumnWidth(*w, kNameColumn);
+    EXPECT_LT(sizeX, w->paneWidth * 3 / 4);
+    EXPECT_GT(darkPixels(w->filesArea, sizeX, row.nameY + w->scrollY, fileColumnWidth(*w, 1),
+                         row.nameH),
+              0);
+    for (int view : {kViewLarge, kViewSmall}) {
+        mwinSetView(w, view);
+        guitest::pump();
+        const FileIcon& ic = *w->icons[index];
+        EXPECT_LE(ic.iconX + ic.iconW, w->paneWidth) << view << ": its icon is off the pane";
+        EXPECT_LE(ic.nameX + ic.nameW, w->paneWidth) << view;
+        EXPECT_GT(darkPixels(w->filesArea, ic.nameX, ic.nameY, ic.nameW, ic.nameH), 0) << view;
+    }
+    // selected, the status line names it in full
+    mwinSelectIcon(w, index, 1);
+    w->selectedCount = 1;
+    EXPECT_NE(std::string(mwinStatusText(w)).find(longName), std::string::npos) << mwinStatusText(w);
 }
 
 TEST_F(FileWindowTest, AFailedChangeSaysWhyAndKeepsTheWindow) {
