@@ -1,11 +1,7 @@
 #include "filewin/filewin.h"
 
-#include <Xm/DrawingA.h>
 #include <Xm/Form.h>
-#include <Xm/Frame.h>
-#include <Xm/PanedW.h>
 #include <Xm/PushBG.h>
-#include <Xm/ScrollBar.h>
 #include <Xm/Xm.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -19,13 +15,13 @@
 #include "dirmodel/dirtree.h"
 #include "filewin/commands.h"
 #include "filewin/cursors.h"
+#include "filewin/icons.h"
+#include "filewin/loading.h"
 #include "filewin/panes.h"
+#include "filewin/trace.h"
 #include "filewin/view/filepane.h"
 #include "filewin/view/paint.h"
 #include "filewin/view/treepane.h"
-#include "filewin/icons.h"
-#include "filewin/loading.h"
-#include "filewin/trace.h"
 #include "foundation/strutil.h"
 #include "kit/menu.h"
 #include "kit/window.h"

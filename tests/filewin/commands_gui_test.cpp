@@ -14,8 +14,8 @@
 #include "dirmodel/dirtree.h"
 #include "filewin/commands.h"
 #include "filewin/loading.h"
-#include "filewin/view/filepane.h"
 #include "filewin/model/sortorder.h"
+#include "filewin/view/filepane.h"
 
 namespace vantor {
 namespace {

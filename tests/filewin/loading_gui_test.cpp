@@ -17,10 +17,10 @@
 #include "dirmodel/syscalls.h"
 #include "filewin/commands.h"
 #include "filewin/entrypass.h"
-#include "filewin/model/filelayout.h"
-#include "filewin/view/filepane.h"
 #include "filewin/loading.h"
+#include "filewin/model/filelayout.h"
 #include "filewin/model/sortorder.h"
+#include "filewin/view/filepane.h"
 
 namespace vantor {
 namespace {

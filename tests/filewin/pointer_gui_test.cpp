@@ -29,17 +29,17 @@
 #include "app/registry.h"
 #include "dirmodel/direntry.h"
 #include "dirmodel/dirtree.h"
-#include "filewin/model/clipboard.h"
 #include "filewin/cursors.h"
 #include "filewin/dialogops.h"
-#include "filewin/input/dragdrop.h"
-#include "filewin/model/dropmodel.h"
-#include "filewin/input/fileselect.h"
-#include "filewin/view/filepane.h"
 #include "filewin/filewin.h"
-#include "filewin/loading.h"
+#include "filewin/input/dragdrop.h"
+#include "filewin/input/fileselect.h"
 #include "filewin/input/pointer.h"
 #include "filewin/input/selection.h"
+#include "filewin/loading.h"
+#include "filewin/model/clipboard.h"
+#include "filewin/model/dropmodel.h"
+#include "filewin/view/filepane.h"
 
 namespace vantor {
 namespace {

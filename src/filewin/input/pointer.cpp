@@ -11,9 +11,9 @@
 #include "filewin/cursors.h"
 #include "filewin/input/dragdrop.h"
 #include "filewin/input/fileselect.h"
-#include "filewin/view/filepane.h"
-#include "filewin/trace.h"
 #include "filewin/input/treeinput.h"
+#include "filewin/trace.h"
+#include "filewin/view/filepane.h"
 #include "filewin/view/treepane.h"
 
 namespace vantor {

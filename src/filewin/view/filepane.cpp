@@ -14,8 +14,8 @@
 #include "filewin/entrypass.h"
 #include "filewin/icons.h"
 #include "filewin/model/scrollmodel.h"
-#include "filewin/view/scrollbars.h"
 #include "filewin/trace.h"
+#include "filewin/view/scrollbars.h"
 #include "kit/window.h"
 
 namespace vantor {

@@ -12,8 +12,8 @@
 #include "dirmodel/dirtree.h"
 #include "filewin/icons.h"
 #include "filewin/model/scrollmodel.h"
-#include "filewin/view/scrollbars.h"
 #include "filewin/trace.h"
+#include "filewin/view/scrollbars.h"
 #include "foundation/strutil.h"
 
 namespace vantor {
