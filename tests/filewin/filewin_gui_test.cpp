@@ -255,6 +255,19 @@ TEST_F(FileWindowTest, AViewChangeKeepsTheContentInSight) {
                   0)
             << view;
     }
+    // a pane grown wide enough for the whole row scrolls back to its start
+    mwinSetView(w, kViewDetails);
+    guitest::pump();
+    scrAddValue(w->filesHScroll, 1 << 20, kScrAdd | kScrNotify);
+    guitest::pump();
+    ASSERT_LT(w->scrollX, 0);
+    const int wider = w->contentWidth + widthOf(w->treeFrame) + 200;
+    XtVaSetValues(w->shell, XmNwidth, static_cast<Dimension>(wider), nullptr);
+    ASSERT_TRUE(pumpUntil([&] { return w->paneWidth > w->contentWidth; }));
+    guitest::pump();
+    EXPECT_EQ(w->scrollX, 0);
+    const FileIcon& first = *w->icons[0];
+    EXPECT_GT(darkPixels(w->filesArea, first.nameX, first.nameY + w->scrollY, 40, first.nameH), 0);
 }
 
 TEST_F(FileWindowTest, OneLongNameLeavesTheOtherColumnsAndIconsInSight) {
