@@ -13,6 +13,7 @@
 #include "filewin/input/fileselect.h"
 #include "filewin/input/treeinput.h"
 #include "filewin/trace.h"
+#include "filewin/view/band.h"
 #include "filewin/view/filepane.h"
 #include "filewin/view/treepane.h"
 
@@ -33,23 +34,12 @@ PaneOps filesPaneOps = {mwinSelect, mwinExec,    mwinSelect, mwinKey,
 PaneOps treePaneOps = {mwinSelectTree, mwinExecTree,    nullptr,       mwinTreeKey,
                        mwinTreeCopy,   mwinTreeCanCopy, mwinTreePress, nullptr};
 
+// The pane's scroll offsets: events come in window coordinates, the
+// layout is in content coordinates.
 static void paneOffsets(FileWindow* w, Widget pane, int* dx, int* dy) {
     const bool tree = pane && pane == w->treeArea;
     *dx = tree ? w->treeScrollX : w->scrollX;
     *dy = tree ? w->treeScrollY : w->scrollY;
-}
-
-// The rubber band from the press to the pointer: content coordinates, drawn
-// at the pane's scroll offsets with the screen's default context.
-static void drawBand(FileWindow* w, Widget pane, Pixel colour) {
-    if (!pane || !XtIsRealized(pane) || !theGC) return;
-    int dx, dy;
-    paneOffsets(w, pane, &dx, &dy);
-    int x = std::min(w->pressX, w->pointerX) + dx, y = std::min(w->pressY, w->pointerY) + dy;
-    unsigned width = static_cast<unsigned>(std::abs(w->pressX - w->pointerX));
-    unsigned height = static_cast<unsigned>(std::abs(w->pressY - w->pointerY));
-    XSetForeground(display, theGC, colour);
-    XDrawRectangle(display, XtWindow(pane), theGC, x, y, width, height);
 }
 
 // Button 1 released. A drop or a double click ends the gesture; any other
@@ -60,7 +50,7 @@ static void release(Widget pane, FileWindow* w, XEvent* ev, const PaneOps* t) {
     w->pointerX = ev->xbutton.x;
     w->pointerY = ev->xbutton.y;
     CopiedToClippboard = 0;
-    if (!(MotionType & 2) && t->onBandSelect) drawBand(w, pane, w->bandEraseColor);
+    if (!(MotionType & 2) && t->onBandSelect) mwinDrawBand(w, pane, w->bandEraseColor);
     const bool unmoved =
         std::abs(w->pressX - w->pointerX) <= 4 && std::abs(w->pressY - w->pointerY) <= 4;
     const bool samePlace = pane == lastClickPane && std::abs(w->pointerX - lastClickX) <= 4 &&
@@ -118,7 +108,7 @@ static void foreignMotion(Widget pane, FileWindow* w, const PaneOps* t) {
 // Follows a band: takes every further button motion already queued and
 // uses the last position, so that a slow redraw does not lag behind.
 static void followBand(Widget pane, FileWindow* w, XEvent* ev, const PaneOps* t) {
-    drawBand(w, pane, w->bandEraseColor);
+    mwinDrawBand(w, pane, w->bandEraseColor);
     XEvent last = *ev;
     XEvent next;
     bool compressed = false;
@@ -136,7 +126,7 @@ static void followBand(Widget pane, FileWindow* w, XEvent* ev, const PaneOps* t)
     w->pointerX = last.xmotion.x;
     w->pointerY = last.xmotion.y;
     t->onBandSelect(w, &last);
-    drawBand(w, pane, w->bandColor);
+    mwinDrawBand(w, pane, w->bandColor);
 }
 
 static void motion(Widget pane, FileWindow* w, XEvent* ev, const PaneOps* t) {
