@@ -12,12 +12,14 @@
 #include "dirmodel/dirtree.h"
 #include "filewin/cursors.h"
 #include "filewin/dialogops.h"
-#include "filewin/filepane.h"
+#include "filewin/input/selection.h"
 #include "filewin/loading.h"
-#include "filewin/selection.h"
-#include "filewin/sortorder.h"
+#include "filewin/model/sortorder.h"
+#include "filewin/panes.h"
 #include "filewin/trace.h"
-#include "filewin/treepane.h"
+#include "filewin/view/filepane.h"
+#include "filewin/view/paint.h"
+#include "filewin/view/treepane.h"
 #include "foundation/strutil.h"
 #include "foundation/usrgrp.h"
 #include "kit/msgbox.h"
@@ -30,8 +32,7 @@ void mwinSetView(FileWindow* w, int mode) {
     if (!w) return;
     w->viewMode = static_cast<uint16_t>(mode);
     mwinCalc(w);
-    w->needClear = 1;
-    mwinRedisp(w);
+    mwinMarkDirty(w, kClearFiles);
     trace::noteState(w);
 }
 
@@ -57,12 +58,6 @@ void btnParentCB(Widget, XtPointer p, XtPointer) {
     mwinChangePathName(w, up.c_str());
 }
 
-void btnNewWindowCB(Widget, XtPointer, XtPointer) {
-    Udch* node = winListAdd(winList, "mainwin");
-    if (!node) return;
-    mwinView(static_cast<FileWindow*>(static_cast<WinRec*>(node->item)->object));
-}
-
 // Sorting: the chosen item of each group stays insensitive while it holds.
 static void chooseItem(Widget* slot, Widget item) {
     if (*slot) XtSetSensitive(*slot, True);
@@ -72,7 +67,8 @@ static void chooseItem(Widget* slot, Widget item) {
 
 static void resort(FileWindow* w) {
     mwinSort(w, w->sortKey);
-    mwinRedraw(w, 1);
+    mwinCalc(w);
+    mwinMarkDirty(w, kClearFiles);
 }
 
 static void sortDirs(Widget item, XtPointer p, int on) {
@@ -97,7 +93,8 @@ static void sortKey(Widget item, XtPointer p, int key) {
     FileWindow* w = winOf(p);
     mwinSort(w, key);
     mwinCurrentSort(w, item);
-    mwinRedraw(w, 1);
+    mwinCalc(w);
+    mwinMarkDirty(w, kClearFiles);
 }
 
 static void mwinSortDirFirstCB(Widget i, XtPointer p, XtPointer) { sortDirs(i, p, 1); }
@@ -124,16 +121,14 @@ void mwinSelectAllCB(Widget, XtPointer p, XtPointer) {
         dirSelect(n, 1);
         ++w->selectedCount;
     }
-    mwinRedisp(w);
-    mwinDispStatus(w);
+    mwinMarkDirty(w, kPaintFiles | kPaintStatus);
 }
 
 void mwinUnSelectAllCB(Widget, XtPointer p, XtPointer) {
     FileWindow* w = winOf(p);
     for (Udch* n = w->entries ? w->entries->next : nullptr; n; n = n->next) dirSelect(n, 0);
     w->selectedCount = 0;
-    mwinRedisp(w);
-    mwinDispStatus(w);
+    mwinMarkDirty(w, kPaintFiles | kPaintStatus);
 }
 
 static void exitHook() { mwinExit(); }

@@ -4,7 +4,7 @@
 // line on standard error.
 #pragma once
 #include <X11/Intrinsic.h>
-#include "filewin/filewin.h"
+#include "filewin/window.h"
 #include "kit/menu.h"
 
 namespace vantor {
@@ -29,6 +29,7 @@ void btnVerticalCB(Widget w, XtPointer window, XtPointer call);
 void btnHorizontalCB(Widget w, XtPointer window, XtPointer call);
 void btnFixedCB(Widget w, XtPointer window, XtPointer call);
 void btnParentCB(Widget w, XtPointer window, XtPointer call);
+// Opens another file window (defined with the window's construction).
 void btnNewWindowCB(Widget w, XtPointer window, XtPointer call);
 void mwinSelectAllCB(Widget w, XtPointer window, XtPointer call);
 void mwinUnSelectAllCB(Widget w, XtPointer window, XtPointer call);

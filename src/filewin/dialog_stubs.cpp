@@ -118,6 +118,7 @@ constexpr FileWindowHooks kPlaceholders{
     nullptr,  // starterField: no Program Starter, no field to drop into
     associationsPending,
     iconExtensionsPending,
+    nullptr,  // iconExtensionMatch: no name has a picture of its own
     toolbarEditorPending,
     toolbarTogglePending,
     helpPending,

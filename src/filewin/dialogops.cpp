@@ -6,21 +6,30 @@
 
 #include "dirmodel/direntry.h"
 #include "dirmodel/dirtree.h"
-#include "filewin/clipboard.h"
+#include "filewin/entrypath.h"
+#include "filewin/model/clipboard.h"
 #include "foundation/strutil.h"
 #include "kit/msgbox.h"
 
 namespace vantor {
 
-NameList mwinSelectedNames(FileWindow* w) {
+NameList mwinSelectedNames(FileWindow* w, bool* complete) {
     NameList names;
+    if (complete) *complete = true;
     if (!w) return names;
+    bool reported = false;
     for (int i = 0; i < w->iconCount; ++i) {
         const DirEntry* e = DirEntryOf(w->icons[i]->entry);
         if (!e || !e->name || !(e->flags & dirFlagSelected)) continue;
-        const char* full = UPathAppend(w->path, e->name);
-        if (full) names.emplace_back(full);
+        std::string full;
+        if (mwinEntryPath(w, e->name, &full, &reported))
+            names.push_back(full);
+        else if (complete)
+            *complete = false;
     }
+    // a selection whose paths could not all be formed is not the tree's
+    // directory: the caller stops
+    if (reported) return names;
     if (names.empty() && validLineIndex(w, w->treeCurrent)) {
         const char* p = dirTreePathName(w->treeLines[w->treeCurrent].node);
         if (p && *p) names.emplace_back(p);
@@ -30,14 +39,19 @@ NameList mwinSelectedNames(FileWindow* w) {
 
 int mwinCopyMove(FileWindow* w, int move) {
     if (!w) return 0;
-    return mwinHooks.copyMove(w, mwinSelectedNames(w), nullptr, move ? 1 : 0);
+    bool complete = true;
+    NameList names = mwinSelectedNames(w, &complete);
+    if (!complete) return 0;
+    return mwinHooks.copyMove(w, names, nullptr, move ? 1 : 0);
 }
 
 int mwinDel(FileWindow* w, int source) {
     if (!w) return 0;
     NameList names;
     if (source == kDelSelection) {
-        names = mwinSelectedNames(w);
+        bool complete = true;
+        names = mwinSelectedNames(w, &complete);
+        if (!complete) return 0;
     } else if (source == kDelClipboard) {
         names = GetNamesFromClipboard();
         if (names.empty()) return 0;  // nothing dragged: nothing to show
@@ -46,7 +60,10 @@ int mwinDel(FileWindow* w, int source) {
 }
 
 int mwinProp(FileWindow* w) {
-    return w ? mwinHooks.properties(w, mwinSelectedNames(w)) : 0;
+    if (!w) return 0;
+    bool complete = true;
+    NameList names = mwinSelectedNames(w, &complete);
+    return complete ? mwinHooks.properties(w, names) : 0;
 }
 
 int mwinFind(FileWindow* w) { return w ? mwinHooks.find(w) : 0; }
@@ -72,6 +89,7 @@ int mwinNew(FileWindow* w) {
 int mwinOpen(FileWindow* w) {
     if (!w) return 0;
     int opened = 0;
+    bool reported = false;
     // the entry list in list order; each file by its full path, so the
     // editor opens this window's file whatever the current directory is
     for (Udch* n = w->entries ? w->entries->next : nullptr; n; n = n->next) {
@@ -79,13 +97,12 @@ int mwinOpen(FileWindow* w) {
         if (!e || !e->name || !(e->flags & dirFlagSelected)) continue;
         const int t = dirType(n);
         if (t != dirTypeFile && t != dirTypeExec && t != dirTypeLink) continue;
-        const char* full = UPathAppend(w->path, e->name);
-        if (!full) continue;
-        std::string path = full;  // the buffer is shared
+        std::string path;
+        if (!mwinEntryPath(w, e->name, &path, &reported)) continue;
         mwinExecCmd(w->path, path.c_str(), kExecEditor);
         ++opened;
     }
-    if (!opened)
+    if (!opened && !reported)
         MessageBox(w->shell, "open", "no files are selected", kMbInformation, kMbOk, nullptr,
                    nullptr);
     return opened ? 1 : 0;

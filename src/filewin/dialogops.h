@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "filewin/filewin.h"
+#include "filewin/window.h"
 
 namespace vantor {
 
@@ -65,6 +65,11 @@ struct FileWindowHooks {
 
     int (*associations)(FileWindow* w);
     int (*iconExtensions)(FileWindow* w);
+    // Whether a pattern of the icon-extension list matches `name` (1): the
+    // file pane then shows the file's own picture. Asked per shown entry,
+    // so its placeholder is null (no name has a picture of its own) rather
+    // than a bell.
+    int (*iconExtensionMatch)(const char* name);
     int (*toolbarEditor)(FileWindow* w);
     int (*toolbarToggle)(FileWindow* w);
     int (*help)(FileWindow* w, const char* key);
@@ -87,7 +92,10 @@ void mwinPending(const char* operation, const char* what);
 
 // The selected entries' full paths in display order; with nothing
 // selected, the path of the tree's current line (what the dialogs get).
-NameList mwinSelectedNames(FileWindow* w);
+// An entry whose path cannot be formed is reported (mwinEntryPath) and
+// *complete set false: the caller then does nothing rather than act on
+// part of the selection.
+NameList mwinSelectedNames(FileWindow* w, bool* complete = nullptr);
 
 // The dialogs of the window, as its menus and buttons open them.
 int mwinCopyMove(FileWindow* w, int move);

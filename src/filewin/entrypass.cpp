@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -13,9 +14,8 @@
 #include "dirmodel/direntry.h"
 #include "dirmodel/entrytext.h"
 #include "filewin/cursors.h"
-#include "filewin/filepane.h"
-#include "filewin/loading.h"
-#include "filewin/sortorder.h"
+#include "filewin/model/sortorder.h"
+#include "filewin/view/paint.h"
 
 namespace vantor {
 
@@ -88,7 +88,7 @@ void showColumns(FileWindow* w, bool now) {
     if (!now && t - p.laidOutMs < kRelayoutMs) return;
     p.columnsGrew = false;
     p.laidOutMs = t;
-    mwinRedraw(w, 1);
+    mwinMarkDirty(w, kLayoutFiles);
 }
 
 Boolean passProc(XtPointer client) {
@@ -104,7 +104,7 @@ Boolean passProc(XtPointer client) {
     closeDir(p);
     mwinUnLock(w, kBusyRead);
     showColumns(w, true);
-    mwinDispStatus(w);
+    mwinMarkDirty(w, kPaintStatus);
     return True;
 }
 
@@ -158,29 +158,51 @@ void mwinReadForOrder(FileWindow* w, int sortKey, int dirsFirst) {
     if (fd >= 0 && fd != w->pass.dirFd) close(fd);
     if (all) {
         w->pass.statusesKnown = true;
-        mwinDispStatus(w);  // the pass only measures from here on
+        mwinMarkDirty(w, kPaintStatus);  // the pass only measures from here on
     }
     SetCursor(w->shell, curNormal);
 }
 
-const char* mwinStatusText(FileWindow* w) {
-    if (!w) return "";
-    if (w->pass.statusesKnown || recordCount(w) == 0) return dirMakeStatStr(w->entries);
-    static std::string text;
-    int selected = 0;
-    Udch* last = nullptr;
+// The one selected entry, or null (none, or more than one).
+static Udch* onlySelected(FileWindow* w) {
+    Udch* found = nullptr;
     for (Udch* n = w->entries ? w->entries->next : nullptr; n; n = n->next) {
         const DirEntry* e = DirEntryOf(n);
-        if (e && (e->flags & dirFlagSelected)) {
-            ++selected;
-            last = n;
-        }
+        if (!e || !(e->flags & dirFlagSelected)) continue;
+        if (found) return nullptr;
+        found = n;
     }
-    text = std::to_string(w->iconCount) + " Files, sizes being read";
-    if (selected > 1)
-        text += ", " + std::to_string(selected) + " selected Files";
-    else if (selected == 1)
-        text += dirMakeChoose(last, chooseLong | chooseLink);
+    return found;
+}
+
+const char* mwinStatusText(FileWindow* w) {
+    if (!w) return "";
+    static std::string text;
+    if (w->pass.statusesKnown || recordCount(w) == 0) {
+        text = dirMakeStatStr(w->entries);
+    } else {
+        int selected = 0;
+        Udch* last = nullptr;
+        for (Udch* n = w->entries ? w->entries->next : nullptr; n; n = n->next) {
+            const DirEntry* e = DirEntryOf(n);
+            if (e && (e->flags & dirFlagSelected)) {
+                ++selected;
+                last = n;
+            }
+        }
+        text = std::to_string(w->iconCount) + " Files, sizes being read";
+        if (selected > 1)
+            text += ", " + std::to_string(selected) + " selected Files";
+        else if (selected == 1)
+            text += dirMakeChoose(last, chooseLong | chooseLink);
+    }
+    // A name the pane shows shortened is read here in full.
+    if (w->selectedCount > 0 && w->font) {
+        const DirEntry* e = DirEntryOf(onlySelected(w));
+        if (e && e->name &&
+            XTextWidth(w->font, e->name, static_cast<int>(strlen(e->name))) > fileNameLimit(*w))
+            text += e->name;
+    }
     return text.c_str();
 }
 

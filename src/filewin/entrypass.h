@@ -5,7 +5,7 @@
 // of entries per call, while the window already shows and answers. An
 // entry that is drawn before the pass reaches it reads its own status.
 #pragma once
-#include "filewin/filewin.h"
+#include "filewin/window.h"
 
 namespace vantor {
 

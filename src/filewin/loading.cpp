@@ -15,24 +15,17 @@
 #include "dirmodel/dirtree.h"
 #include "filewin/cursors.h"
 #include "filewin/entrypass.h"
-#include "filewin/filepane.h"
-#include "filewin/pointer.h"
-#include "filewin/scrollmodel.h"
-#include "filewin/sortorder.h"
+#include "filewin/entrypath.h"
+#include "filewin/model/scrollmodel.h"
+#include "filewin/model/sortorder.h"
 #include "filewin/trace.h"
-#include "filewin/treepane.h"
+#include "filewin/view/filepane.h"
+#include "filewin/view/paint.h"
+#include "filewin/view/treepane.h"
 #include "foundation/strutil.h"
 #include "kit/msgbox.h"
 
 namespace vantor {
-
-void mwinLock(FileWindow* w, int marker) {
-    if (w && marker >= 0 && marker < 3) ++w->busy[marker];
-}
-
-void mwinUnLock(FileWindow* w, int marker) {
-    if (w && marker >= 0 && marker < 3 && w->busy[marker] > 0) --w->busy[marker];
-}
 
 std::string mwinCleanPath(const char* base, const char* path) {
     if (!path || !*path) return std::string();
@@ -92,7 +85,7 @@ static long long mtimeNs(const char* path) {
 int mwinReadDir(FileWindow* w) {
     if (!w) return 0;
     mwinLock(w, kBusyRead);
-    if (!mwinTreeSelPath(w)) mwinBuildTree(w, 8);
+    if (!mwinTreeSelPath(w)) mwinBuildTree(w, kTreeFromPath);
     mwinFilesDest(w);
     // taken before the listing: a change during it is seen again next time
     w->readMtimeNs = mtimeNs(w->path);
@@ -111,9 +104,8 @@ int mwinReadDir(FileWindow* w) {
     w->icons.resize(static_cast<size_t>(n));
     // statuses come later, from the pass or when an entry is drawn
     mwinStartPass(w);
-    mwinTitle(w);
     mwinSort(w, w->sortKey);
-    w->needClear = 1;
+    mwinMarkDirty(w, kClearFiles | kPaintStatus | kPaintTitle);
     mwinUnLock(w, kBusyRead);
     return 1;
 }
@@ -125,8 +117,9 @@ int mwinSetTree(FileWindow* w, Udch* list, int first) {
 int mwinBuildTree(FileWindow* w, int flags) {
     if (!w) return 0;
     mwinLock(w, kBusyTree);
+    mwinMarkDirty(w, kClearTree);  // before the current line is marked again
     mwinTreeDest(w, flags);
-    if (flags & 8) dirTreeBuild(w->tree, w->path, 0);
+    if (flags & kTreeFromPath) dirTreeBuild(w->tree, w->path, 0);
     long count = dirTreeCount(w->tree);
     w->treeLines.assign(static_cast<size_t>(count), TreeLine{});
     int made = mwinSetTree(w, w->tree, 0);
@@ -134,7 +127,7 @@ int mwinBuildTree(FileWindow* w, int flags) {
     w->treeLineCount = made;
     if (!validLineIndex(w, w->treeCurrent)) w->treeCurrent = 0;
     mwinCalcTree(w);
-    if (!(flags & 1)) mwinTreeSelPath(w);
+    if (!(flags & kTreeKeepMarks)) mwinTreeSelPath(w);
     w->treeLinesChanged = 1;
     mwinUnLock(w, kBusyTree);
     return made;
@@ -161,6 +154,22 @@ int mwinViewSelectedIcon(FileWindow* w) {
     if (v) scrAddValue(w->treeVScroll, v, kScrAdd | kScrNotify);
     int h = treeShowHorizontal(*w, l);
     if (h) scrAddValue(w->treeHScroll, h, kScrAdd | kScrNotify);
+    return 1;
+}
+
+int mwinReload(FileWindow* w, unsigned parts, int treeFlags) {
+    if (!w) return 0;
+    // marked first: what the reading redraws on its way (the tree's current
+    // line) is left to the one paint that follows
+    mwinMarkDirty(w, kPaintStatus | ((parts & kReloadFiles) ? kClearFiles : 0u) |
+                         ((parts & (kReloadTree | kReloadTreeLine)) ? kClearTree : 0u));
+    if (parts & kReloadFiles) {
+        mwinReadDir(w);
+        mwinCalc(w);
+    }
+    if ((parts & kReloadTreeLine) && validLineIndex(w, w->treeCurrent))
+        dirTreeRefresh(w->treeLines[w->treeCurrent].node, 0);
+    if (parts & (kReloadTree | kReloadTreeLine)) mwinBuildTree(w, treeFlags);
     return 1;
 }
 
@@ -196,15 +205,11 @@ int mwinChangePathName(FileWindow* w, const char* newPath) {
     }
     mwinAddToHistory(w, w->path);
     snprintf(w->path, sizeof w->path, "%s", target.c_str());
-    mwinReadDir(w);
+    mwinReload(w, kReloadFiles, 0);
     mwinViewSelectedIcon(w);
-    mwinTreeRedisp(w);
-    mwinCalc(w);
     w->scrollX = w->scrollY = 0;
     scrAddValue(w->filesVScroll, 0, kScrSet);
     scrAddValue(w->filesHScroll, 0, kScrSet);
-    mwinRedisp(w);
-    mwinDispStatus(w);
     winBuildWinMenu(nullptr, nullptr);
     SetCursor(w->shell, curNormal);
     return 1;
@@ -267,15 +272,6 @@ void histPwdCB(Widget item, XtPointer window, XtPointer) {
     if (home && *home) mwinChangePathName(w, home);
 }
 
-void mwinTitle(FileWindow* w) {
-    if (!w || !w->shell) return;
-    const bool filtered = w->filter && strcmp(w->filter, "*") != 0;
-    std::string title = std::string(UserName ? UserName : "") + (UserName ? "@" : "") +
-                        (Hostname ? Hostname : "") + " vantor [" + w->path +
-                        (filtered ? "/" : "") + (filtered ? w->filter : "") + "]";
-    XtVaSetValues(w->shell, XmNtitle, title.c_str(), XmNiconName, title.c_str(), nullptr);
-}
-
 void mwinStartRefresh(FileWindow* w) {
     if (w && !w->refreshTimer)
         w->refreshTimer = XtAppAddTimeOut(app_context, kRefreshMs, mwinTimeOutCB, w);
@@ -296,6 +292,32 @@ static bool directoryChanged(FileWindow* w) {
     return mtimeNs(w->path) != w->readMtimeNs;
 }
 
+int mwinFilesDest(FileWindow* w) {
+    if (!w) return 0;
+    mwinStopPass(w);
+    w->selectedCount = 0;
+    mwinLoadColormap(w);
+    if (display) {
+        for (FileIcon& ic : w->iconStore) {
+            if (ic.colormap) XFreeColormap(display, ic.colormap);
+            if (ic.image) XFreePixmap(display, ic.image);
+        }
+    }
+    // swap with empties: a million records give their memory back
+    std::vector<FileIcon>().swap(w->iconStore);
+    std::vector<FileIcon*>().swap(w->icons);
+    w->iconCount = 0;
+    w->imageCount = 0;
+    w->rows.clear();
+    w->rows.shrink_to_fit();
+    if (w->entries) UdchEmpty(w->entries, dirDest);
+    if (w->dirEntry) {
+        dirDelete(w->dirEntry);
+        w->dirEntry = nullptr;
+    }
+    return 1;
+}
+
 void mwinTimeOutCB(XtPointer window, XtIntervalId*) {
     FileWindow* w = static_cast<FileWindow*>(window);
     w->refreshTimer = 0;
@@ -307,14 +329,7 @@ void mwinTimeOutCB(XtPointer window, XtIntervalId*) {
         mwinUnLock(w, kBusyRead);
         if (changed) {
             SetCursor(w->shell, curWatch);
-            mwinReadDir(w);
-            mwinCalc(w);
-            mwinRedisp(w);
-            if (validLineIndex(w, w->treeCurrent))
-                dirTreeRefresh(w->treeLines[w->treeCurrent].node, 0);
-            mwinBuildTree(w, 0);
-            mwinTreeRedisp(w);
-            mwinDispStatus(w);
+            mwinReload(w, kReloadFiles | kReloadTreeLine | kReloadTree, kTreeSelectPath);
             SetCursor(w->shell, curNormal);
         }
     }
@@ -326,14 +341,12 @@ void mwinRefreshCB(Widget, XtPointer window, XtPointer) {
     if (!w) return;
     SetCursor(w->shell, curWatch);
     if (w->tree && w->tree->next) dirTreeRefresh(w->tree->next, 0);
-    mwinBuildTree(w, 1);
+    mwinBuildTree(w, kTreeKeepMarks);
     for (int guard = 0; guard < 512 && !mwinTreeSelPath(w) && strcmp(w->path, "/") != 0; ++guard) {
         std::string up = dirname(w->path) ? dirname(w->path) : "/";
         snprintf(w->path, sizeof w->path, "%s", up.c_str());
     }
-    mwinBuildTree(w, 0);
-    mwinTreeRedisp(w);
-    mwinDispStatus(w);
+    mwinReload(w, kReloadTree, kTreeSelectPath);
     SetCursor(w->shell, curNormal);
 }
 
@@ -349,9 +362,7 @@ void mwinRecursiveCB(Widget, XtPointer window, XtPointer) {
     Udch* sub = line >= 0 ? dirTreeAddSubTree(w->treeLines[line].node) : nullptr;
     if (sub) {
         dirTreeRead(sub, w->path, w->filter, treeRecursive);
-        mwinBuildTree(w, 0);
-        mwinTreeRedisp(w);
-        mwinDispStatus(w);
+        mwinReload(w, kReloadTree, kTreeSelectPath);
     }
     SetCursor(w->shell, curNormal);
 }
@@ -359,13 +370,14 @@ void mwinRecursiveCB(Widget, XtPointer window, XtPointer) {
 int mwinGetSelectedFiles(FileWindow* w, char** slot) {
     if (!w || !slot) return 0;
     std::string names;
+    bool reported = false;
     for (int i = 0; i < w->iconCount; ++i) {
         const DirEntry* e = DirEntryOf(w->icons[i]->entry);
         if (!e || !(e->flags & dirFlagSelected)) continue;
-        const char* full = UPathAppend(w->path, e->name);
-        if (full) names += std::string(full) + " ";
+        std::string full;
+        if (mwinEntryPath(w, e->name, &full, &reported)) names += full + " ";
     }
-    if (names.empty() && validLineIndex(w, w->treeCurrent)) {
+    if (names.empty() && !reported && validLineIndex(w, w->treeCurrent)) {
         const char* p = dirTreePathName(w->treeLines[w->treeCurrent].node);
         names = p ? p : "";
     }

@@ -3,7 +3,7 @@
 #pragma once
 #include <X11/Intrinsic.h>
 #include <string>
-#include "filewin/filewin.h"
+#include "filewin/window.h"
 
 namespace vantor {
 
@@ -11,6 +11,10 @@ int mwinReadDir(FileWindow* w);
 int mwinSort(FileWindow* w, int key);
 int mwinComp(long i, long j, void* window);
 void mwinSwap(long i, long j, void* window);
+// Flags of mwinBuildTree.
+constexpr int kTreeSelectPath = 0;  // the line of the window's path becomes current
+constexpr int kTreeKeepMarks = 1;   // the current line keeps its mark; no line is sought
+constexpr int kTreeFromPath = 8;    // the tree is built anew down to the window's path
 int mwinBuildTree(FileWindow* w, int flags);
 int mwinSetTree(FileWindow* w, Udch* list, int first);
 int mwinTreeSelPath(FileWindow* w);
@@ -19,12 +23,21 @@ int mwinChangePathName(FileWindow* w, const char* newPath);
 int mwinChangeTo(FileWindow* w, const char* path);
 int mwinAddToHistory(FileWindow* w, const char* path);
 void histPwdCB(Widget item, XtPointer window, XtPointer call);
-void mwinTitle(FileWindow* w);
 void mwinTimeOutCB(XtPointer window, XtIntervalId* id);
-void mwinLock(FileWindow* w, int marker);
-void mwinUnLock(FileWindow* w, int marker);
 void mwinRefreshCB(Widget item, XtPointer window, XtPointer call);
 void mwinRecursiveCB(Widget item, XtPointer window, XtPointer call);
+// What mwinReload reads again.
+constexpr unsigned kReloadFiles = 1;     // the directory's entries (and their layout)
+constexpr unsigned kReloadTree = 2;      // the tree lines (mwinBuildTree with the flags)
+constexpr unsigned kReloadTreeLine = 4;  // the current line's subdirectories, then the lines
+// Reads again what `parts` names and marks what it changed; the panes are
+// painted once afterwards, whatever the reading touched on its way.
+int mwinReload(FileWindow* w, unsigned parts, int treeFlags);
+
+// Releases the shown directory's records (another directory, a reload, the
+// window goes away).
+int mwinFilesDest(FileWindow* w);
+
 int mwinGetSelectedFiles(FileWindow* w, char** slot);
 
 // Starts the window's refresh timer unless it runs already.

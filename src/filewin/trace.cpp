@@ -14,7 +14,7 @@
 
 #include "dirmodel/direntry.h"
 #include "dirmodel/dirtree.h"
-#include "filewin/filewin.h"
+#include "filewin/window.h"
 
 #if defined(__has_include)
 #if __has_include(<valgrind/callgrind.h>)

@@ -6,12 +6,16 @@
 #include "support/guitest.h"
 #include "fwfixture.h"
 
+#include <algorithm>
+#include <functional>
+
 #include <Xm/MessageB.h>
 
 #include "dirmodel/dirtree.h"
 #include "filewin/commands.h"
 #include "filewin/loading.h"
-#include "filewin/sortorder.h"
+#include "filewin/model/sortorder.h"
+#include "filewin/view/filepane.h"
 
 namespace vantor {
 namespace {
@@ -178,7 +182,27 @@ TEST_F(Commands, DialogCommandsGetTheSelectionAsAList) {
     EXPECT_EQ(requests[0].mode, kExecEditor);
 }
 
-TEST_F(Commands, APartNotBuiltYetRingsAndSaysSo) {
+TEST_F(Commands, MenusAndButtonsReachTheirPartsThroughTheHooks) {
+    mwinHooks.find = recordFind;
+    mwinHooks.makeDir = recordMakeDir;
+    mwinHooks.filter = recordFilter;
+    guitest::press(item("*File*Find"));
+    guitest::press(w->buttons[kBtnMkdir]);
+    guitest::press(item("*View*Filter"));
+    guitest::press(item("*Edit*Copy"));
+    ASSERT_EQ(requests.size(), 4u);
+    const char* kinds[] = {"find", "makeDir", "filter", "copy"};
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(requests[i].kind, kinds[i]) << i;
+        EXPECT_EQ(requests[i].window, w) << i;
+    }
+    // nothing selected: the tree's current directory, the destination kept
+    EXPECT_EQ(requests[3].names, NameList{root + "/a"});
+    EXPECT_EQ(requests[3].destination, "(kept)");
+    EXPECT_EQ(requests[3].mode, 0);
+}
+
+TEST_F(Commands, APartNotBuiltYetLeavesOneLineEach) {
     mwinHooks = mwinPlaceholderHooks();
     testing::internal::CaptureStderr();
     guitest::press(item("*File*Find"));
@@ -186,13 +210,38 @@ TEST_F(Commands, APartNotBuiltYetRingsAndSaysSo) {
     guitest::press(item("*View*Filter"));
     guitest::press(item("*Edit*Copy"));
     std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_NE(err.find("mwinFind: the Find dialog is not built yet\n"), std::string::npos) << err;
-    EXPECT_NE(err.find("mwinMkDir: the New-directory dialog is not built yet\n"),
-              std::string::npos);
-    EXPECT_NE(err.find("fltrView: the Filter dialog is not built yet\n"), std::string::npos);
-    EXPECT_NE(err.find("mwinCopyMove: the Copy dialog for 1 name [" + root + "/a]"),
-              std::string::npos)
-        << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 4) << err;
+}
+
+TEST_F(Commands, AnEntryWhosePathCannotBeFormedIsReportedAndNothingElseIsDone) {
+    // the window's directory as long as a path may be: no entry's path fits
+    const std::string real = w->path;
+    const std::string longest = "/" + std::string(kPathMax - 1, 'p');
+    snprintf(w->path, sizeof w->path, "%s", longest.c_str());
+    mwinSelectIcon(w, 1, 1);  // "one"
+    w->selectedCount = 1;
+    const struct {
+        const char* what;
+        std::function<int()> run;
+    } ops[] = {
+        {"copy", [&] { return mwinCopyMove(w, 0); }},
+        {"move", [&] { return mwinCopyMove(w, 1); }},
+        {"delete", [&] { return mwinDel(w, kDelSelection); }},
+        {"properties", [&] { return mwinProp(w); }},
+        {"open", [&] { return mwinOpen(w); }},
+    };
+    for (const auto& op : ops) {
+        std::string text;
+        answer("pathTooLong", XmDIALOG_OK_BUTTON, &text);
+        EXPECT_EQ(op.run(), 0) << op.what;
+        waitGone("pathTooLong");
+        EXPECT_NE(text.find("one"), std::string::npos) << op.what << ": " << text;
+        EXPECT_NE(text.find("File name too long"), std::string::npos) << op.what << ": " << text;
+        // not the tree's directory instead, nor anything else
+        EXPECT_TRUE(requests.empty()) << op.what << " went to " << requests[0].kind;
+        requests.clear();
+    }
+    snprintf(w->path, sizeof w->path, "%s", real.c_str());
 }
 
 TEST_F(Commands, LinkAndGrepAreNotImplemented) {

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <string>
 
 #include <X11/keysym.h>
@@ -19,10 +20,15 @@
 #include "dirmodel/direntry.h"
 #include "dirmodel/dirtree.h"
 #include "filewin/commands.h"
-#include "filewin/filepane.h"
+#include "filewin/entrypass.h"
 #include "filewin/filewin.h"
+#include "filewin/input/treeinput.h"
 #include "filewin/loading.h"
-#include "filewin/treepane.h"
+#include "filewin/model/scrollmodel.h"
+#include "filewin/view/filepane.h"
+#include "filewin/view/paint.h"
+#include "filewin/view/scrollbars.h"
+#include "filewin/view/treepane.h"
 
 namespace vantor {
 namespace {
@@ -179,6 +185,121 @@ TEST_F(FileWindowTest, ScrollingShowsTheContentAtTheOffsetInAPaneSizedWindow) {
     ASSERT_LE(y + ic.nameH, w->paneHeight);
     EXPECT_GT(darkPixels(w->filesArea, ic.nameX + w->scrollX, y, 60, ic.nameH), 5);
     EXPECT_EQ(windowSize(w->filesWindow), before);
+}
+
+// Paints per part through the view's own hook.
+struct PaintCount {
+    static inline int files = 0, tree = 0, status = 0, title = 0;
+    static void hook(FileWindow*, unsigned part) {
+        if (part == kPaintFiles) ++files;
+        if (part == kPaintTree) ++tree;
+        if (part == kPaintStatus) ++status;
+        if (part == kPaintTitle) ++title;
+    }
+    PaintCount() {
+        files = tree = status = title = 0;
+        mwinPaintHook = hook;
+    }
+    ~PaintCount() { mwinPaintHook = nullptr; }
+};
+
+TEST_F(FileWindowTest, EveryChangePaintsEachPaneOnce) {
+    // enough tree lines above and below that selecting the line scrolls
+    for (int i = 0; i < 60; ++i) mkdir((dir + "/d" + std::to_string(100 + i)).c_str(), 0755);
+    ASSERT_TRUE(mwinChangePathName(w, dir.c_str()));
+    guitest::pump();
+    const std::string deep = dir + "/sub/inner";
+    const struct {
+        const char* what;
+        std::function<void()> run;
+        int files, tree, status, title;
+    } steps[] = {
+        {"change to a subdirectory", [&] { mwinChangePathName(w, deep.c_str()); }, 1, 1, 1, 1},
+        {"change back up", [&] { mwinChangePathName(w, dir.c_str()); }, 1, 1, 1, 1},
+        {"expand a line", [&] { mwinTreeViewHide(w, w->treeCurrent); }, 0, 1, 1, 0},
+        {"refresh", [&] { mwinRefreshCB(nullptr, w, nullptr); }, 0, 1, 1, 0},
+        {"details view", [&] { mwinSetView(w, kViewDetails); }, 1, 0, 0, 0},
+    };
+    for (const auto& s : steps) {
+        PaintCount count;
+        s.run();
+        ASSERT_TRUE(pumpUntil([&] { return w->paintTimer == 0; })) << s.what;
+        guitest::pump();
+        EXPECT_EQ(count.files, s.files) << s.what;
+        EXPECT_EQ(count.tree, s.tree) << s.what;
+        EXPECT_EQ(count.status, s.status) << s.what;
+        EXPECT_EQ(count.title, s.title) << s.what;
+    }
+}
+
+TEST_F(FileWindowTest, AViewChangeKeepsTheContentInSight) {
+    // the details rows are wider than the pane, the icons are not
+    mwinSetView(w, kViewDetails);
+    guitest::pump();
+    for (int view : {kViewLarge, kViewSmall}) {
+        mwinSetView(w, kViewDetails);
+        guitest::pump();
+        scrAddValue(w->filesHScroll, 1 << 20, kScrAdd | kScrNotify);  // all the way right
+        guitest::pump();
+        ASSERT_LT(w->scrollX, 0) << "nothing to scroll in the details view";
+        mwinSetView(w, view);
+        guitest::pump();
+        int barValue = -1;
+        XtVaGetValues(w->filesHScroll, XmNvalue, &barValue, nullptr);
+        EXPECT_EQ(w->scrollX, -kFilesScrollStep * barValue) << view;
+        EXPECT_GE(w->scrollX, -std::max(0, w->contentWidth - w->paneWidth)) << view;
+        const FileIcon& first = *w->icons[0];
+        ASSERT_TRUE(fileVisible(*w, first)) << view << ": the first entry is out of sight";
+        EXPECT_GT(darkPixels(w->filesArea, first.nameX + w->scrollX, first.nameY + w->scrollY,
+                             first.nameW, first.nameH),
+                  0)
+            << view;
+    }
+    // a pane grown wide enough for the whole row scrolls back to its start
+    mwinSetView(w, kViewDetails);
+    guitest::pump();
+    scrAddValue(w->filesHScroll, 1 << 20, kScrAdd | kScrNotify);
+    guitest::pump();
+    ASSERT_LT(w->scrollX, 0);
+    const int wider = w->contentWidth + widthOf(w->treeFrame) + 200;
+    XtVaSetValues(w->shell, XmNwidth, static_cast<Dimension>(wider), nullptr);
+    ASSERT_TRUE(pumpUntil([&] { return w->paneWidth > w->contentWidth; }));
+    guitest::pump();
+    EXPECT_EQ(w->scrollX, 0);
+    const FileIcon& first = *w->icons[0];
+    EXPECT_GT(darkPixels(w->filesArea, first.nameX, first.nameY + w->scrollY, 40, first.nameH), 0);
+}
+
+TEST_F(FileWindowTest, OneLongNameLeavesTheOtherColumnsAndIconsInSight) {
+    const std::string longName = std::string(100, 'L') + std::string(100, 'R');
+    touch(dir + "/" + longName);
+    ASSERT_TRUE(mwinChangePathName(w, dir.c_str()));
+    int index = -1;
+    for (int i = 0; i < w->iconCount; ++i)
+        if (longName == DirEntryOf(w->icons[i]->entry)->name) index = i;
+    ASSERT_GE(index, 0);
+
+    mwinSetView(w, kViewDetails);
+    guitest::pump();
+    const FileIcon& row = *w->icons[index];
+    // the size column starts well inside the pane, and is drawn there
+    const int sizeX = row.nameX + fileColumnWidth(*w, kNameColumn);
+    EXPECT_LT(sizeX, w->paneWidth * 3 / 4);
+    EXPECT_GT(darkPixels(w->filesArea, sizeX, row.nameY + w->scrollY, fileColumnWidth(*w, 1),
+                         row.nameH),
+              0);
+    for (int view : {kViewLarge, kViewSmall}) {
+        mwinSetView(w, view);
+        guitest::pump();
+        const FileIcon& ic = *w->icons[index];
+        EXPECT_LE(ic.iconX + ic.iconW, w->paneWidth) << view << ": its icon is off the pane";
+        EXPECT_LE(ic.nameX + ic.nameW, w->paneWidth) << view;
+        EXPECT_GT(darkPixels(w->filesArea, ic.nameX, ic.nameY, ic.nameW, ic.nameH), 0) << view;
+    }
+    // selected, the status line names it in full
+    mwinSelectIcon(w, index, 1);
+    w->selectedCount = 1;
+    EXPECT_NE(std::string(mwinStatusText(w)).find(longName), std::string::npos) << mwinStatusText(w);
 }
 
 TEST_F(FileWindowTest, AFailedChangeSaysWhyAndKeepsTheWindow) {

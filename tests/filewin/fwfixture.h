@@ -23,10 +23,10 @@
 #include "app/globals.h"
 #include "app/registry.h"
 #include "dirmodel/direntry.h"
-#include "filewin/clipboard.h"
+#include "filewin/model/clipboard.h"
 #include "filewin/dialogops.h"
 #include "filewin/filewin.h"
-#include "filewin/pointer.h"
+#include "filewin/input/pointer.h"
 
 namespace vantor {
 namespace fwtest {
@@ -59,6 +59,23 @@ inline int recordProperties(FileWindow* w, const NameList& n) {
 }
 inline int recordExec(const char* dir, const char* arg, int mode) {
     requests.push_back({"exec", {arg ? arg : ""}, dir ? dir : "", mode, nullptr});
+    return 1;
+}
+// The dialogs that take the window alone.
+inline int recordFind(FileWindow* w) {
+    requests.push_back({"find", {}, "", 0, w});
+    return 1;
+}
+inline int recordMakeDir(FileWindow* w) {
+    requests.push_back({"makeDir", {}, "", 0, w});
+    return 1;
+}
+inline int recordFilter(FileWindow* w) {
+    requests.push_back({"filter", {}, "", 0, w});
+    return 1;
+}
+inline int recordHelp(FileWindow* w, const char* key) {
+    requests.push_back({"help", {key ? key : ""}, "", 0, w});
     return 1;
 }
 

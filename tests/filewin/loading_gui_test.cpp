@@ -17,10 +17,10 @@
 #include "dirmodel/syscalls.h"
 #include "filewin/commands.h"
 #include "filewin/entrypass.h"
-#include "filewin/filelayout.h"
-#include "filewin/filepane.h"
 #include "filewin/loading.h"
-#include "filewin/sortorder.h"
+#include "filewin/model/filelayout.h"
+#include "filewin/model/sortorder.h"
+#include "filewin/view/filepane.h"
 
 namespace vantor {
 namespace {
@@ -177,7 +177,7 @@ TEST_F(Loading, ShowsAtOnceAnswersAndCompletesTheStatusLineInTheBackground) {
     EXPECT_TRUE(answeredWhileRunning) << "the expose waited for the whole pass";
 
     // later: every status, the full status line, the marker down
-    ASSERT_TRUE(runUntil([&] { return !mwinPassRunning(w); }));
+    ASSERT_TRUE(runUntil([&] { return !mwinPassRunning(w) && !w->paintTimer; }));
     EXPECT_EQ(withStatus(w), count);
     EXPECT_EQ(w->busy[kBusyRead], 0);
     EXPECT_EQ(statusLine(w), complete(bigTotal, count));
@@ -204,6 +204,7 @@ TEST_F(Loading, ChangingDirectoryMidPassEndsItAndLeavesNothingOpen) {
     ASSERT_TRUE(mwinPassRunning(w)) << "the pass ended before the change";
 
     ASSERT_TRUE(mwinChangePathName(w, (root + "/a").c_str()));
+    pump();  // the change's one paint
     // a small directory is complete at once
     EXPECT_FALSE(mwinPassRunning(w));
     EXPECT_EQ(w->busy[kBusyRead], 0);

@@ -1,0 +1,69 @@
+// Drag-and-drop between the panes and windows of this process. A drag
+// starts when button 1 is pressed on an entry or tree line and the pointer
+// moves: the dragged full paths go into the internal clipboard once, and at
+// every movement every window is asked what a drop under the pointer would
+// do; the answer shows as the cursor. The release carries the drop out.
+// There is no drag protocol with other programs: a drag ends in this one.
+#pragma once
+#include <X11/Intrinsic.h>
+#include <string>
+#include <vector>
+
+#include "filewin/window.h"
+
+namespace vantor {
+
+// Answers of mwinRunWindowProg when it only asks.
+enum DropAnswer {
+    dropNone = 0,    // nothing under the pointer takes the drop
+    dropCopy = 1,    // a file or tree pane, or a "copy" button
+    dropMove = 2,    // a "move" button
+    dropDelete = 3,  // a "delete" button
+    dropProp = 4,    // a "properities" button
+    dropText = 5,    // the Program Starter's command field
+};
+
+// The cursor kind (cursors.h) that shows an answer; curRefused for any
+// value that is no answer.
+int dropAnswerCursor(int answer);
+
+// The deepest window under the pointer and the pointer's position in it
+// (each place may be null). 0 when the pointer is on another screen or
+// over the bare root window.
+int CursorWindowAndXY(Window* window, int* x, int* y);
+
+// Asks (perform 0) or carries out (perform 1) a drop at the pointer:
+// visits every registered window; the one under the pointer answers, every
+// other drops its drop-target marks (and, when carrying out, its press
+// marks). Asking returns a DropAnswer; carrying out returns the result of
+// whatever took the drop (0 when nothing did).
+int mwinRunWindowProg(int perform);
+
+// Puts the names of the drag that starts in window w into the internal
+// clipboard: from the file pane the pressed entry alone when it is not
+// selected, else every selected entry; from the tree the line the press
+// landed on. Full paths, one name each.
+int mwinFillClipboard(FileWindow* w, bool fromTree);
+
+// The file pane's drop operations (content coordinates). mwinCanCopy_x
+// tests a drop of the clipboard's names at the point and moves the pane's
+// drop-target mark; 1 accepted, 0 refused (perform is kept for the
+// operation's form: the destination goes to the dialog with mwinCopy).
+int mwinCanCopy_x(FileWindow* w, int x, int y, int perform);
+int mwinCanCopy(FileWindow* w, int x, int y);
+// Carries out the drop: the window's Copy/Move dialog on the clipboard's
+// names with the destination filled in; its move option is left as it is.
+// 0 when refused.
+int mwinCopy(FileWindow* w, int x, int y);
+
+// The same for the tree pane.
+int mwinTreeCanCopy_x(FileWindow* w, int x, int y, int perform);
+int mwinTreeCanCopy(FileWindow* w, int x, int y);
+int mwinTreeCopy(FileWindow* w, int x, int y);
+
+// A drop into a command field: inserts the names, each quoted for the
+// shell, separated by single blanks, at the field's insertion point
+// (an XmText or XmTextField). 1 when something was inserted.
+int mwinDropIntoField(Widget field, const std::vector<std::string>& names);
+
+}  // namespace vantor
