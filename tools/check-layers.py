@@ -8,8 +8,11 @@ file windows no two modules may include each other (a.cpp including b.h
 while b.cpp includes a.h): there such pairs were one concern split in two
 and grew into tangles. Lower layers keep the ordinary pattern of a private
 helper header that names the public types of the module it serves.
-foundation and dirmodel must not include an X or Motif header: they are
-tested without a display.
+foundation, dirmodel and the file windows' model (filewin/model) must not
+include an X or Motif header: they are tested without a display; the model
+also includes nothing of the file window above it. The file window writes
+its status line only as the message area's resting text (winMesgStatus),
+never as a passing message that a help text would wipe out.
 
 Exits 0 when the graph is clean, 1 with one line per fault otherwise.
 Usage: tools/check-layers.py [SRC_DIR]
@@ -22,6 +25,7 @@ LAYERS = ["foundation", "dirmodel", "kit", "app", "filewin",
           ("dialogs", "programs", "help"), "main"]
 DISPLAY_FREE = {"foundation", "dirmodel"}
 X_HEADERS = re.compile(r'#\s*include\s*<(X11|Xm|Xbae|Mrm)/')
+STATUS_AS_MESSAGE = re.compile(r'\bwinMesgArea\s*\(')
 LOCAL = re.compile(r'#\s*include\s*"([^"]+)"')
 
 
@@ -51,13 +55,18 @@ def main():
             layer = rel.split(os.sep)[0]
             with open(full, encoding="utf-8", errors="replace") as f:
                 text = f.read()
-            if layer in DISPLAY_FREE and X_HEADERS.search(text):
+            model = rel.startswith("filewin/model/")
+            if (layer in DISPLAY_FREE or model) and X_HEADERS.search(text):
                 faults.append(f"{rel}: includes an X or Motif header in a display-free layer")
+            if layer == "filewin" and rel.endswith(".cpp") and STATUS_AS_MESSAGE.search(text):
+                faults.append(f"{rel}: writes the status line with winMesgArea")
             for target in LOCAL.findall(text):
                 tlayer = target.split("/")[0]
                 a, b = rank(layer), rank(tlayer)
                 if a is not None and b is not None and (b > a or (a == b and layer != tlayer)):
                     faults.append(f"{rel}: includes {target}, a layer above or beside")
+                if model and tlayer == "filewin" and not target.startswith("filewin/model/"):
+                    faults.append(f"{rel}: the model includes {target}, the window above it")
                 edges.setdefault(module(rel), set()).add(module(target))
     seen = set()
     for a, targets in edges.items():

@@ -175,8 +175,10 @@ int winListDest(void* item) {
     WinRec* r = static_cast<WinRec*>(item);
     if (!r) return 1;
     Udch* node = winGetListFromObj(r->object);
-    // The registry head: its window was never shown and is no member.
+    // The registry head: its window was never shown and is no member, so
+    // nobody can refuse its going; its object still owns lists and a font.
     if (!node) {
+        if (r->destOp) r->destOp(r->object);
         winRecFree(r);
         return 1;
     }

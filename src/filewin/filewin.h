@@ -20,9 +20,4 @@ int mwinDest(FileWindow* w);
 const char* mwinName(FileWindow* w);
 Widget mwinShell(FileWindow* w);
 
-// When the environment names VANTOR_PAINT_MARK, the first time a window is
-// idle with both panes drawn the program writes "vantor: painted <path>
-// <entries>" to standard error (benchmarks and tests wait for it).
-void mwinNotePainted(FileWindow* w);
-
 }  // namespace vantor

@@ -68,9 +68,12 @@ protected:
     }
     void TearDown() override {
         registryHooks.closeWindow = nullptr;
-        for (Udch* p = winList->next; p; p = p->next) fake(p)->refuse = false;
+        int members = 0;
+        for (Udch* p = winList->next; p; p = p->next, ++members) fake(p)->refuse = false;
+        int before = fakesDestroyed;
         EXPECT_EQ(UdchEmptyAndDel(winList, winListDest), 1);
-        delete headObject;  // the head's window is never shown nor destroyed
+        // the head's object was never shown, yet it goes with the registry
+        EXPECT_EQ(fakesDestroyed - before, members + 1);
         winList = nullptr;
         GuiTest::TearDown();
     }
