@@ -314,9 +314,14 @@ TEST_F(WindowTest, TextFieldLosingFocusGivesBackTheStatusLine) {
     pump();
     winMesgStatus(field, "resting");
 
-    focusWindow(w.shell);
-    XmProcessTraversal(field, XmTRAVERSE_CURRENT);
-    ASSERT_TRUE(pumpUntil([&] { return labelText(label) == "type a name"; }));
+    // The window manager may hand the keyboard focus to a window it has
+    // just mapped a moment after we took it: ask again until the field has
+    // it, rather than trusting the first request.
+    ASSERT_TRUE(pumpUntil([&] {
+        XSetInputFocus(display, XtWindow(w.shell), RevertToParent, CurrentTime);
+        XmProcessTraversal(field, XmTRAVERSE_CURRENT);
+        return labelText(label) == "type a name";
+    }));
     XmProcessTraversal(other, XmTRAVERSE_CURRENT);
     EXPECT_TRUE(pumpUntil([&] { return labelText(label) == "resting"; })) << labelText(label);
 }
