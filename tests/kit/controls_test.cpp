@@ -27,13 +27,25 @@ namespace {
 
 using namespace guitest;
 
+// The window has the size asked for, as the server sees it, and stays put:
+// clicks aimed while the window manager still moves or resizes it go astray.
+bool settled(Widget shell, unsigned int width, unsigned int height) {
+    XWindowAttributes a;
+    if (!XGetWindowAttributes(display, XtWindow(shell), &a)) return false;
+    pump();
+    XWindowAttributes b;
+    if (!XGetWindowAttributes(display, XtWindow(shell), &b)) return false;
+    return a.width == (int)width && a.height == (int)height && a.x == b.x && a.y == b.y &&
+           b.width == a.width && b.height == a.height;
+}
+
 class ControlsTest : public GuiTest {
 protected:
     // A window tall enough for a list or a dropped-down combo.
     Win bigWindow(const char* name) {
         Win w = makeWindow(name);
         XtVaSetValues(w.shell, XmNwidth, 400, XmNheight, 420, nullptr);
-        pump();
+        EXPECT_TRUE(pumpUntil([&] { return settled(w.shell, 400, 420); }));
         return w;
     }
 };
@@ -453,6 +465,7 @@ struct Toggle {
     XtPointer data;
     bool operator==(const Toggle& o) const { return name == o.name && set == o.set && data == o.data; }
 };
+void PrintTo(const Toggle& t, std::ostream* os) { *os << "{" << t.name << ", " << t.set << ", " << t.data << "}"; }
 std::vector<Toggle> toggles;
 void toggleRecord(Widget w, XtPointer data, XtPointer call) {
     toggles.push_back({XtName(w), static_cast<XmToggleButtonCallbackStruct*>(call)->set ? 1 : 0, data});
