@@ -89,7 +89,10 @@ void txtVerify(Widget w, XtPointer client, XtPointer call) {
     char* p = cbs->text->ptr;
     int length = cbs->text->length;
     bool dropped = false;
-    if (v->test && cbs->startPos >= cbs->currInsert) {
+    // Every inserted text is tested, wherever the change starts: typing over
+    // a selection replaces text before the cursor, and skipping those changes
+    // would let any character in. Deletions insert nothing, so stay free.
+    if (v->test) {
         int kept = 0;
         for (int i = 0; i < length; i++) {
             if (v->test(static_cast<unsigned char>(p[i]), i))

@@ -184,6 +184,26 @@ TEST_F(ControlsTest, TextFieldKeepsAcceptedTypedCharactersAndRingsForRefused) {
     }
 }
 
+// Typing over a selection replaces text that starts before the cursor; the
+// typed character is still offered to the test.
+TEST_F(ControlsTest, TypingOverASelectionIsValidatedToo) {
+    Win w = makeWindow("over");
+    Txt* t = txtCreate(w.form, "Count", 0, IsDigitFrm, nullptr);
+    XmTextFieldSetString(t->text, const_cast<char*>("1234"));
+    pump();
+    typeInto(t->text, {});
+    XmTextFieldSetSelection(t->text, 1, 3, CurrentTime);
+    XmTextFieldSetInsertionPosition(t->text, 3);
+    pump();
+    sendKey(t->text, XK_x);
+    sendKey(t->text, XK_End);
+    sendKey(t->text, XK_9);
+    ASSERT_TRUE(pumpUntil([&] { return fieldText(t->text).find('9') != std::string::npos; })) << fieldText(t->text);
+    std::string text = fieldText(t->text);
+    EXPECT_EQ(text.find('x'), std::string::npos) << text;
+    txtDest(t);
+}
+
 TEST_F(ControlsTest, TextFieldRecordAndInsertedTextCutToTestAndLimit) {
     struct Case {
         const char* name;
