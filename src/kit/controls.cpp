@@ -1,6 +1,7 @@
 #include "kit/controls.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include <Xm/Xm.h>
@@ -106,8 +107,15 @@ void txtVerify(Widget w, XtPointer client, XtPointer call) {
         long current = XmTextFieldGetLastPosition(w);
         long replaced = std::max<long>(0, cbs->endPos - cbs->startPos);
         long room = std::max<long>(0, v->maxLength - (current - replaced));
-        if (length > room) {
-            length = static_cast<int>(room);
+        // Count characters, not bytes, so a multibyte character is never cut
+        // in half; a byte that starts no character counts as one.
+        int end = 0;
+        for (long chars = 0; end < length && chars < room; chars++) {
+            int n = mblen(p + end, static_cast<size_t>(length - end));
+            end += n > 0 ? n : 1;
+        }
+        if (end < length) {
+            length = end;
             dropped = true;
         }
     }
