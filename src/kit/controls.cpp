@@ -250,7 +250,8 @@ Widget listCreate(Widget parent, MnuMenu* row, int visibleItems) {
 }
 
 int listAddTo(Widget list, MnuMenu* row) {
-    if (!list || !row) return 0;
+    if (!list) return 0;
+    if (!row) return 1;
     int n = 0;
     for (MnuItem* it = row->items; it && it->label; it++, n++) {
         XmStr xs(it->label);

@@ -479,6 +479,53 @@ TEST_F(ControlsTest, ComboDropDownShowsOnArrowAndChoosingFillsFieldAndHides) {
     comDest(nullptr);
 }
 
+unsigned char attachment(Widget w, const char* side) {
+    unsigned char a = 0;
+    XtVaGetValues(w, side, &a, nullptr);
+    return a;
+}
+Widget attachedTo(Widget w, const char* side) {
+    Widget other = nullptr;
+    XtVaGetValues(w, side, &other, nullptr);
+    return other;
+}
+
+TEST_F(ControlsTest, ComboCaptionSitsLeftOrAbove) {
+    Win w = makeWindow("layout");
+    for (int layout : {kComCaptionLeft, 0}) {
+        SCOPED_TRACE(layout);
+        Com* c = comCreate(w.form, "Mode", nullptr, nullptr, nullptr, layout);
+        ASSERT_NE(c, nullptr);
+        EXPECT_EQ(c->helpKey, "");
+        unsigned char direction = 0;
+        XtVaGetValues(c->arrow, XmNarrowDirection, &direction, nullptr);
+        EXPECT_EQ(direction, XmARROW_DOWN);
+        EXPECT_EQ(attachment(c->arrow, XmNrightAttachment), XmATTACH_FORM);
+        EXPECT_EQ(attachment(c->text, XmNrightAttachment), XmATTACH_WIDGET);
+        EXPECT_EQ(attachedTo(c->text, XmNrightWidget), c->arrow);
+        if (layout & kComCaptionLeft) {
+            EXPECT_EQ(attachment(c->caption, XmNbottomAttachment), XmATTACH_FORM);
+            EXPECT_EQ(attachment(c->text, XmNleftAttachment), XmATTACH_WIDGET);
+            EXPECT_EQ(attachedTo(c->text, XmNleftWidget), c->caption);
+            EXPECT_EQ(attachment(c->text, XmNtopAttachment), XmATTACH_FORM);
+        } else {
+            EXPECT_EQ(attachment(c->caption, XmNrightAttachment), XmATTACH_FORM);
+            EXPECT_EQ(attachment(c->text, XmNleftAttachment), XmATTACH_FORM);
+            EXPECT_EQ(attachment(c->text, XmNtopAttachment), XmATTACH_WIDGET);
+            EXPECT_EQ(attachedTo(c->text, XmNtopWidget), c->caption);
+            EXPECT_EQ(attachedTo(c->arrow, XmNtopWidget), c->caption);
+        }
+        // Without an item row the drop-down list is called "Liste" and starts empty.
+        EXPECT_EQ(comCrList(c), 1);
+        EXPECT_STREQ(XtName(c->list), "Liste");
+        EXPECT_EQ(listCount(c->list), 0);
+        EXPECT_EQ(attachedTo(XtParent(c->list), XmNtopWidget), c->form);
+        XtDestroyWidget(XtParent(c->list));
+        XtDestroyWidget(c->form);
+        comDest(c);
+    }
+}
+
 struct Toggle {
     std::string name;
     int set;
