@@ -436,8 +436,16 @@ TEST_F(ControlsTest, ComboDropDownShowsOnArrowAndChoosingFillsFieldAndHides) {
     EXPECT_FALSE(isViewable(c->list));  // hidden until the arrow is pressed
     EXPECT_EQ(c->listHidden, 1);
 
-    click(c->arrow);
-    ASSERT_TRUE(waitViewable(c->list));
+    // The window manager may keep the first click on a window it has not
+    // made active yet for itself: a click whose effect never came is given
+    // once more (a toggle that did happen is never clicked twice).
+    auto toggleTo = [&](bool shown) {
+        click(c->arrow);
+        if (pumpUntil([&] { return isViewable(c->list) == shown; }, 2000)) return true;
+        click(c->arrow);
+        return pumpUntil([&] { return isViewable(c->list) == shown; });
+    };
+    ASSERT_TRUE(toggleTo(true));
     EXPECT_EQ(c->listHidden, 0);
 
     comCalls.clear();
@@ -450,10 +458,8 @@ TEST_F(ControlsTest, ComboDropDownShowsOnArrowAndChoosingFillsFieldAndHides) {
     EXPECT_EQ(c->listHidden, 1);
 
     // The arrow toggles.
-    click(c->arrow);
-    ASSERT_TRUE(waitViewable(c->list));
-    click(c->arrow);
-    EXPECT_TRUE(pumpUntil([&] { return !isViewable(c->list); }));
+    ASSERT_TRUE(toggleTo(true));
+    EXPECT_TRUE(toggleTo(false));
     EXPECT_EQ(c->listHidden, 1);
 
     EXPECT_EQ(comSelPos(c, -1), 0);
