@@ -355,7 +355,16 @@ TEST_F(CopyRunTest, CountingReadsStatusOfFilesOnly)
     EXPECT_EQ(t.entries, 1 + 5 * 3 + 1);
     EXPECT_EQ(t.bytes, (0 + 10 + 20 + 30 + 40) + 10);
     EXPECT_EQ(per, (std::vector<int64_t>{16, 1}));
-    EXPECT_EQ(sysCallCount(SysCall::Stat), 2 + 5);  // the two sources and the files
+    // The two sources, the check that the top directory opened is the one
+    // classified, and the files.
+    EXPECT_EQ(sysCallCount(SysCall::Stat), 2 + 1 + 5);
+
+    // Without sizes (a removal) only the paths themselves are asked.
+    sysFaultClear();
+    t = runCountSources({tmp.at("src/t"), tmp.at("src/t/d1/f")}, true, nullptr, false);
+    EXPECT_EQ(t.entries, 17);
+    EXPECT_EQ(t.bytes, 0);
+    EXPECT_EQ(sysCallCount(SysCall::Stat), 2 + 1);
 
     t = runCountSources({tmp.at("src/t")}, false);
     EXPECT_EQ(t.entries, 1);

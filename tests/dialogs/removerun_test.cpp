@@ -142,6 +142,7 @@ TEST_F(RemoveRunTest, RequestIsTakenAtStartAndCountsGoPathByPath)
     EXPECT_EQ(runner.running().flags, original.flags);
     ASSERT_FALSE(v.figures.empty());
     EXPECT_EQ(v.figures.back().entriesTotal, 2 + 5);
+    EXPECT_EQ(v.figures.back().bytesTotal, 0);  // a removal moves no bytes
     for (size_t i = 1; i < v.figures.size(); ++i)
         EXPECT_GE(v.figures[i].entriesDone, v.figures[i - 1].entriesDone);
 }

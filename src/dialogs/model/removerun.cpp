@@ -61,7 +61,8 @@ RunOutcome RemoveRunner::remStart(const RemoveRequest& request)
     RunTotals totals;
     std::vector<int64_t> perSource;
     if (run_.countFirst)
-        totals = runCountSources(run_.sources, (run_.flags & rmRecursive) != 0, &perSource);
+        totals = runCountSources(run_.sources, (run_.flags & rmRecursive) != 0, &perSource,
+                                 false);
     pacer_.restart();
     meter_.start(totals, clock_());
 

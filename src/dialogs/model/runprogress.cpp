@@ -26,13 +26,13 @@ namespace {
 
 // One directory and everything below it; an explicit stack of open
 // readers, so a deep tree costs no native stack.
-void countTree(const std::string& path, RunTotals& t)
+void countTree(const std::string& path, const struct stat& top, bool sizes, RunTotals& t)
 {
     std::vector<std::unique_ptr<DirReader>> stack;
-    auto top = std::make_unique<DirReader>();
-    if (!top->open(AT_FDCWD, path.c_str()))
+    auto first = std::make_unique<DirReader>();
+    if (!first->open(AT_FDCWD, path.c_str(), &top))
         return;  // the run itself reports what cannot be read
-    stack.push_back(std::move(top));
+    stack.push_back(std::move(first));
     while (!stack.empty()) {
         DirReader& r = *stack.back();
         const char* name;
@@ -48,7 +48,7 @@ void countTree(const std::string& path, RunTotals& t)
                 stack.push_back(std::move(sub));
             continue;
         }
-        if (type != DT_REG && type != DT_UNKNOWN)
+        if (type != DT_UNKNOWN && (type != DT_REG || !sizes))
             continue;
         struct stat st;
         if (sysStatAt(r.fd(), name, &st, AT_SYMLINK_NOFOLLOW) != 0)
@@ -66,7 +66,7 @@ void countTree(const std::string& path, RunTotals& t)
 }  // namespace
 
 RunTotals runCountSources(const std::vector<std::string>& paths, bool recursive,
-                          std::vector<int64_t>* perSource)
+                          std::vector<int64_t>* perSource, bool sizes)
 {
     RunTotals t{0, 0};
     if (perSource)
@@ -76,10 +76,10 @@ RunTotals runCountSources(const std::vector<std::string>& paths, bool recursive,
         struct stat st;
         if (sysStatAt(AT_FDCWD, p.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
             ++t.entries;
-            if (S_ISREG(st.st_mode))
+            if (S_ISREG(st.st_mode) && sizes)
                 t.bytes += st.st_size;
             else if (S_ISDIR(st.st_mode) && recursive)
-                countTree(p, t);
+                countTree(p, st, sizes, t);
         }
         if (perSource)
             perSource->push_back(t.entries - before);

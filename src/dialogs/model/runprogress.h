@@ -23,13 +23,14 @@ struct RunTotals {
     int64_t bytes = -1;
 };
 
-// Counts the entries and the bytes of regular files of each path, without
-// following links and descending into directories only when `recursive`.
-// Every directory is walked by descriptor; only files are asked for their
-// status, and only where the directory records no type is anything else.
-// `perSource`, when given, gets one figure per path (its own entries).
+// Counts the entries and (with `sizes`) the bytes of regular files of each
+// path, without following links and descending into directories only when
+// `recursive`. Every directory is walked by descriptor; below the paths only
+// files are asked for their status, for their size, and anything else only
+// where the directory records no type. `perSource`, when given, gets one
+// figure per path (its own entries).
 RunTotals runCountSources(const std::vector<std::string>& paths, bool recursive,
-                          std::vector<int64_t>* perSource = nullptr);
+                          std::vector<int64_t>* perSource = nullptr, bool sizes = true);
 
 // The figures of one moment of a run; -1 marks what is not known.
 struct RunFigures {
