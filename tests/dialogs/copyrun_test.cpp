@@ -128,6 +128,44 @@ TEST_F(CopyRunTest, TargetPathFollowsTheDestinationRules)
             << row.source << " -> " << row.dest;
 }
 
+TEST(CopyRunPaths, RelativePathsNameTheWindowsDirectory)
+{
+    char cwd[4096];
+    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+    const std::pair<std::pair<const char*, const char*>, std::string> rows[] = {
+        {{"/abs/x", "/base"}, "/abs/x"},
+        {{"rel/x", "/base"}, "/base/rel/x"},
+        {{"rel", "/base/"}, "/base/rel"},
+        {{"a b", "/"}, "/a b"},
+        {{"", "/base"}, ""},
+        {{"rel", ""}, std::string(cwd) + (std::string(cwd) == "/" ? "" : "/") + "rel"},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(cpyAbsolute(row.first.first, row.first.second), row.second) << row.first.first;
+}
+
+TEST_F(CopyRunTest, SecondStartDuringARunIsRefused)
+{
+    writeFile(tmp.at("src/a"), "a");
+    CopyRunner* self = nullptr;
+    RunOutcome nested;
+    view.onAsk = [&] {
+        testing::internal::CaptureStderr();
+        nested = self->cpyStart(request({"src/a"}, tmp.at("dst/other")));
+        testing::internal::GetCapturedStderr();
+    };
+    CopyRunner runner(view, clock.fn());
+    self = &runner;
+    CopyRequest r = request({"src/a"}, tmp.at("dst"));
+    r.flags |= copyAsk;
+    EXPECT_EQ(runner.cpyStart(r).end, RunEnd::Success);
+    EXPECT_EQ(nested.end, RunEnd::Failed);
+    EXPECT_EQ(nested.err, EBUSY);
+    EXPECT_FALSE(exists(tmp.at("dst/other")));
+    EXPECT_EQ(runner.running().destination, tmp.at("dst"));
+    EXPECT_FALSE(runner.busy());
+}
+
 TEST_F(CopyRunTest, NamesWithBlanksAndNewlinesStayOneSource)
 {
     const std::vector<std::string> odd = {"a b", "c\nd", " lead", "trail ", "x  y"};
