@@ -1,0 +1,35 @@
+// What the view hears of the questions it answers, and what a run ends with.
+#pragma once
+#include <string>
+
+namespace vantor {
+
+// The answers of the run's questions. `Closed` is a question box closed
+// through the window manager: the user neither agreed nor chose to go on,
+// so it stops the run like Cancel, and nothing is replaced.
+enum class RunAnswer {
+    Yes,       // "Copy", "Overwrite", "Remove"
+    Skip,      // "Continue": keep this one, go on
+    All,       // "All": yes to this and every later one of this run
+    Cancel,    // stop the whole run
+    Closed,
+};
+
+enum class RunEnd {
+    Nothing,   // no sources: nothing was started, the dialog stays idle
+    Success,   // the dialog closes
+    Aborted,   // stopped by the user (Stop, Cancel, a closed question)
+    Failed,    // refused before starting, or at least one entry failed
+};
+
+struct RunOutcome {
+    RunEnd end = RunEnd::Nothing;
+    // errno of the first failure, 0 when none came with a reason.
+    int err = 0;
+    // Why: the system's text of `err`, or what was refused and why.
+    std::string reason;
+    // The text of the closing report; empty after success.
+    std::string message;
+};
+
+}  // namespace vantor
