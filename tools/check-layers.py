@@ -8,9 +8,10 @@ file windows no two modules may include each other (a.cpp including b.h
 while b.cpp includes a.h): there such pairs were one concern split in two
 and grew into tangles. Lower layers keep the ordinary pattern of a private
 helper header that names the public types of the module it serves.
-foundation, dirmodel and the file windows' model (filewin/model) must not
-include an X or Motif header: they are tested without a display; the model
-also includes nothing of the file window above it. The file window writes
+foundation, dirmodel and every model folder (filewin/model, dialogs/model)
+must not include an X or Motif header: they are tested without a display;
+a model includes only foundation, dirmodel and model folders, never the
+display code of its own layer or of one below. The file window writes
 its status line only as the message area's resting text (winMesgStatus),
 never as a passing message that a help text would wipe out.
 
@@ -55,7 +56,7 @@ def main():
             layer = rel.split(os.sep)[0]
             with open(full, encoding="utf-8", errors="replace") as f:
                 text = f.read()
-            model = rel.startswith("filewin/model/")
+            model = "/model/" in rel
             if (layer in DISPLAY_FREE or model) and X_HEADERS.search(text):
                 faults.append(f"{rel}: includes an X or Motif header in a display-free layer")
             if layer == "filewin" and rel.endswith(".cpp") and STATUS_AS_MESSAGE.search(text):
@@ -65,8 +66,8 @@ def main():
                 a, b = rank(layer), rank(tlayer)
                 if a is not None and b is not None and (b > a or (a == b and layer != tlayer)):
                     faults.append(f"{rel}: includes {target}, a layer above or beside")
-                if model and tlayer == "filewin" and not target.startswith("filewin/model/"):
-                    faults.append(f"{rel}: the model includes {target}, the window above it")
+                if model and tlayer not in DISPLAY_FREE and "/model/" not in target:
+                    faults.append(f"{rel}: a display-free model includes {target}")
                 edges.setdefault(module(rel), set()).add(module(target))
     seen = set()
     for a, targets in edges.items():
