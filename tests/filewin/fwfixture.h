@@ -211,8 +211,16 @@ protected:
         const FileIcon& ic = *w->icons[indexOf(w, name)];
         return {ic.nameX + ic.nameW / 2 + w->scrollX, ic.nameY + ic.nameH / 2 + w->scrollY};
     }
+    // Near the pane's bottom right, away from every entry; kept on the
+    // screen, since a window placed low may reach past its bottom edge.
     std::pair<int, int> backgroundPoint(FileWindow* w) {
-        return {w->paneWidth - 15, w->paneHeight - 15};
+        int x = w->paneWidth - 15, y = w->paneHeight - 15;
+        int rx = 0, ry = 0;
+        Window child;
+        XTranslateCoordinates(display, XtWindow(w->filesArea), rootWindow, 0, 0, &rx, &ry, &child);
+        int bottom = HeightOfScreen(ScreenOfDisplay(display, theScreen)) - 5;
+        if (ry + y > bottom) y = bottom - ry;
+        return {x, y};
     }
     void moveTo(Widget wid, std::pair<int, int> p) { guitest::pointerTo(wid, p.first, p.second); }
     void activate(FileWindow* w) {

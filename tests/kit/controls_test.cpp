@@ -44,7 +44,10 @@ protected:
     // A window tall enough for a list or a dropped-down combo.
     Win bigWindow(const char* name) {
         Win w = makeWindow(name);
-        XtVaSetValues(w.shell, XmNwidth, 400, XmNheight, 420, nullptr);
+        // At the screen's top left: the window manager cascades new windows,
+        // and after a few dozen tests one this tall would reach past the
+        // bottom edge, where no click can land.
+        XtVaSetValues(w.shell, XmNx, 10, XmNy, 10, XmNwidth, 400, XmNheight, 420, nullptr);
         EXPECT_TRUE(pumpUntil([&] { return settled(w.shell, 400, 420); }));
         return w;
     }
@@ -436,12 +439,7 @@ TEST_F(ControlsTest, ComboDropDownShowsOnArrowAndChoosingFillsFieldAndHides) {
     EXPECT_FALSE(isViewable(c->list));  // hidden until the arrow is pressed
     EXPECT_EQ(c->listHidden, 1);
 
-    // The window manager may keep the first click on a window it has not
-    // made active yet for itself: a click whose effect never came is given
-    // once more (a toggle that did happen is never clicked twice).
     auto toggleTo = [&](bool shown) {
-        click(c->arrow);
-        if (pumpUntil([&] { return isViewable(c->list) == shown; }, 2000)) return true;
         click(c->arrow);
         return pumpUntil([&] { return isViewable(c->list) == shown; });
     };

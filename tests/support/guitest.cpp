@@ -232,18 +232,27 @@ void pointerTo(Widget w, int x, int y) {
     int rx = 0, ry = 0;
     Window child;
     XTranslateCoordinates(display, win, rootWindow, x, y, &rx, &ry, &child);
+    // The server clamps the pointer to the screen, so a click there lands on
+    // whatever is at the edge: say so, as a clue when a test then fails.
+    Screen* scr = ScreenOfDisplay(display, theScreen);
+    if (rx < 0 || ry < 0 || rx >= WidthOfScreen(scr) || ry >= HeightOfScreen(scr))
+        fprintf(stderr, "pointerTo: %s at %d,%d is off the screen\n", XtName(w), rx, ry);
     xtest().motion(display, theScreen, rx, ry, 0);
     pump();
+}
+
+void clickAt(Widget w, int x, int y) {
+    pointerTo(w, x, y);
+    xtest().button(display, Button1, True, 0);
+    pump();
+    xtest().button(display, Button1, False, 0);
+    XFlush(display);
 }
 
 void click(Widget w) {
     Dimension width = 0, height = 0;
     XtVaGetValues(w, XmNwidth, &width, XmNheight, &height, nullptr);
-    pointerTo(w, width / 2, height / 2);
-    xtest().button(display, Button1, True, 0);
-    pump();
-    xtest().button(display, Button1, False, 0);
-    XFlush(display);
+    clickAt(w, width / 2, height / 2);
 }
 
 void focusWindow(Widget w) {

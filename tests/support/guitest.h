@@ -90,6 +90,7 @@ Rgb colourOf(Pixel p);  // the colour a pixel value stands for
 void press(Widget button);  // ArmAndActivate for widgets, activateCallback for gadgets
 void pointerTo(Widget w, int x, int y);  // move the pointer to (x, y) inside w
 void click(Widget w);                    // button 1 press and release at the centre
+void clickAt(Widget w, int x, int y);    // button 1 press and release at (x, y) of w
 void focusWindow(Widget w);              // give w's shell the keyboard focus
 void sendKey(Widget w, KeySym key, unsigned int modifiers = 0);  // focus w's window, type the key
 void sendDeleteWindow(Widget shell);     // the window manager's close request
