@@ -2,12 +2,14 @@
 // The dialogs themselves are reached through mwinHooks (dialogops.h).
 #include "filewin/dialogops.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "dirmodel/direntry.h"
 #include "dirmodel/dirtree.h"
 #include "filewin/entrypath.h"
 #include "filewin/model/clipboard.h"
+#include "filewin/trace.h"
 #include "foundation/strutil.h"
 #include "kit/msgbox.h"
 
@@ -37,12 +39,36 @@ NameList mwinSelectedNames(FileWindow* w, bool* complete) {
     return names;
 }
 
+static void traceNames(const NameList& names) {
+    for (const std::string& n : names) fprintf(stderr, " [%s]", n.c_str());
+}
+
+int mwinRequestCopyMove(FileWindow* w, const NameList& names, const char* destination, int move) {
+    if (trace::enabled()) {
+        fprintf(stderr, "vantor: request copyMove move=%d", move);
+        traceNames(names);
+        fprintf(stderr, " -> [%s]\n", destination ? destination : "");
+        fflush(stderr);
+    }
+    return mwinHooks.copyMove(w, names, destination, move);
+}
+
+int mwinRequestRemove(FileWindow* w, const NameList& names, int source) {
+    if (trace::enabled()) {
+        fprintf(stderr, "vantor: request remove source=%d", source);
+        traceNames(names);
+        fputc('\n', stderr);
+        fflush(stderr);
+    }
+    return mwinHooks.remove(w, names, source);
+}
+
 int mwinCopyMove(FileWindow* w, int move) {
     if (!w) return 0;
     bool complete = true;
     NameList names = mwinSelectedNames(w, &complete);
     if (!complete) return 0;
-    return mwinHooks.copyMove(w, names, nullptr, move ? 1 : 0);
+    return mwinRequestCopyMove(w, names, nullptr, move ? 1 : 0);
 }
 
 int mwinDel(FileWindow* w, int source) {
@@ -56,7 +82,7 @@ int mwinDel(FileWindow* w, int source) {
         names = GetNamesFromClipboard();
         if (names.empty()) return 0;  // nothing dragged: nothing to show
     }
-    return mwinHooks.remove(w, names, source);
+    return mwinRequestRemove(w, names, source);
 }
 
 int mwinProp(FileWindow* w) {
@@ -112,7 +138,7 @@ int mwinCopyMove1(FileWindow* w, int move) {
     if (!w) return 0;
     NameList names = GetNamesFromClipboard();
     if (names.empty()) return 0;
-    return mwinHooks.copyMove(w, names, nullptr, move ? 1 : 0);
+    return mwinRequestCopyMove(w, names, nullptr, move ? 1 : 0);
 }
 
 int mwinProp1(FileWindow* w) {

@@ -97,6 +97,13 @@ void mwinPending(const char* operation, const char* what);
 // part of the selection.
 NameList mwinSelectedNames(FileWindow* w, bool* complete = nullptr);
 
+// Every request for the Copy/Move and Remove dialogs passes here, so the
+// trace (VANTOR_TRACE) can record what was asked, whichever part answers:
+//   vantor: request copyMove move=M [name]... -> [destination]
+//   vantor: request remove source=S [name]...
+int mwinRequestCopyMove(FileWindow* w, const NameList& names, const char* destination, int move);
+int mwinRequestRemove(FileWindow* w, const NameList& names, int source);
+
 // The dialogs of the window, as its menus and buttons open them.
 int mwinCopyMove(FileWindow* w, int move);
 int mwinDel(FileWindow* w, int source);

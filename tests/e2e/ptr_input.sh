@@ -287,7 +287,7 @@ want_cursor refused "over a selected entry"
 xdotool mousemove --window "$wid2" $((dx + 250)) $((dy + 150))
 want_cursor copy "back over the pane"
 xdotool mouseup 1
-poll 5000 grep -qF "mwinCopyMove: the Copy/Move dialog for 1 name [$fix/alpha] to [$fix/dest/alpha] is not built yet" "$fix.err" ||
+poll 5000 grep -qxF "vantor: request copyMove move=-1 [$fix/alpha] -> [$fix/dest/alpha]" "$fix.err" ||
   fail "the drop did not ask for the Copy/Move dialog"
 want_selected "gamma" "the drag of an unselected entry"
 not_copy() { ! cursor_is copy; }
@@ -302,7 +302,7 @@ read -r bx by <<<"$(button_at delete "$wid2")"
 xdotool mousemove --window "$wid2" "$bx" "$by"
 want_cursor delete "over the delete button"
 xdotool mouseup 1
-poll 5000 grep -qF "mwinDel: the Remove dialog for 1 name [$fix/two words] is not built yet" "$fix.err" ||
+poll 5000 grep -qxF "vantor: request remove source=1 [$fix/two words]" "$fix.err" ||
   fail "the drop on delete did not ask for the Remove dialog with one name"
 pass "a name with a blank travels as one name"
 
@@ -317,7 +317,7 @@ want_cursor refused "two names over the background"
 xdotool mousemove --window "$wid2" "$dx" "$dy"
 want_cursor copy "two names over a directory"
 xdotool mouseup 1
-poll 5000 grep -qF "for 2 names [$fix/beta] [$fix/gamma] to [$fix/dest/deeper] is not built yet" "$fix.err" ||
+poll 5000 grep -qxF "vantor: request copyMove move=-1 [$fix/beta] [$fix/gamma] -> [$fix/dest/deeper]" "$fix.err" ||
   fail "the drop of two names on deeper"
 pass "two selected names go only into a directory"
 

@@ -119,7 +119,7 @@ int mwinCopy(FileWindow* w, int x, int y) {
     if (!d.accept) return 0;
     NameList names = GetNamesFromClipboard();
     if (names.empty()) return 0;
-    return mwinHooks.copyMove(w, names, d.destination.c_str(), kKeepMoveOption);
+    return mwinRequestCopyMove(w, names, d.destination.c_str(), kKeepMoveOption);
 }
 
 // ---- the tree pane --------------------------------------------------------------
@@ -148,7 +148,7 @@ int mwinTreeCopy(FileWindow* w, int x, int y) {
     if (!d.accept) return 0;
     NameList names = GetNamesFromClipboard();
     if (names.empty()) return 0;
-    return mwinHooks.copyMove(w, names, d.destination.c_str(), kKeepMoveOption);
+    return mwinRequestCopyMove(w, names, d.destination.c_str(), kKeepMoveOption);
 }
 
 // ---- filling the clipboard -----------------------------------------------------
