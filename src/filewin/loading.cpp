@@ -318,22 +318,37 @@ int mwinFilesDest(FileWindow* w) {
     return 1;
 }
 
+// Reads the window again when its directory changed; 1 when it did.
+static int reloadWhenChanged(FileWindow* w) {
+    if (w->busy[kBusyRead] || w->busy[kBusyTree] || w->busy[kBusyBuild]) return 0;
+    mwinLock(w, kBusyRead);
+    mwinLock(w, kBusyTree);
+    bool changed = directoryChanged(w);
+    mwinUnLock(w, kBusyTree);
+    mwinUnLock(w, kBusyRead);
+    if (!changed) return 0;
+    SetCursor(w->shell, curWatch);
+    mwinReload(w, kReloadFiles | kReloadTreeLine | kReloadTree, kTreeSelectPath);
+    SetCursor(w->shell, curNormal);
+    return 1;
+}
+
 void mwinTimeOutCB(XtPointer window, XtIntervalId*) {
     FileWindow* w = static_cast<FileWindow*>(window);
     w->refreshTimer = 0;
-    if (!w->busy[kBusyRead] && !w->busy[kBusyTree] && !w->busy[kBusyBuild]) {
-        mwinLock(w, kBusyRead);
-        mwinLock(w, kBusyTree);
-        bool changed = directoryChanged(w);
-        mwinUnLock(w, kBusyTree);
-        mwinUnLock(w, kBusyRead);
-        if (changed) {
-            SetCursor(w->shell, curWatch);
-            mwinReload(w, kReloadFiles | kReloadTreeLine | kReloadTree, kTreeSelectPath);
-            SetCursor(w->shell, curNormal);
-        }
-    }
+    reloadWhenChanged(w);
     mwinStartRefresh(w);
+}
+
+int mwinShowChanges() {
+    int reloaded = 0;
+    for (Udch* n = winList ? winList->next : nullptr; n; n = n->next) {
+        WinRec* rec = static_cast<WinRec*>(n->item);
+        if (!rec || rec->kind != kWinFile || !rec->object) continue;
+        FileWindow* w = static_cast<FileWindow*>(rec->object);
+        if (w->shell) reloaded += reloadWhenChanged(w);
+    }
+    return reloaded;
 }
 
 void mwinRefreshCB(Widget, XtPointer window, XtPointer) {

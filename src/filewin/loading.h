@@ -43,6 +43,12 @@ int mwinGetSelectedFiles(FileWindow* w, char** slot);
 // Starts the window's refresh timer unless it runs already.
 void mwinStartRefresh(FileWindow* w);
 
+// Runs every file window's refresh check now: what an operation changed
+// shows at once instead of at the next tick of the timer. One status read
+// per window; only windows whose directory changed are read again. The
+// number of windows read again.
+int mwinShowChanges();
+
 // A path as the window keeps it: absolute, without repeated or trailing
 // slashes and without "." components. `base` resolves a relative path.
 // Empty when the result would not fit a path buffer or still holds "..".

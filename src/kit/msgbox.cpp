@@ -7,6 +7,8 @@
 #include <Xm/MenuShell.h>
 #include <Xm/MessageB.h>
 #include <Xm/Protocols.h>
+#include <Xm/VirtKeys.h>
+#include <X11/keysym.h>
 
 #include "kit/display.h"
 #include "foundation/chain.h"
@@ -29,13 +31,33 @@ static void mbOkCB(Widget, XtPointer client, XtPointer) {
     if (p->onOk) p->onOk();
 }
 
-// Also the window manager's close request: a box closed without a choice
-// answers like Cancel.
-static void mbCancelCB(Widget, XtPointer client, XtPointer) {
-    MbPending* p = static_cast<MbPending*>(client);
+// Escape reaches the box as its cancel callback, like a click on Cancel;
+// only the event tells them apart.
+static bool mbEscapePressed(XtPointer call) {
+    auto* cbs = static_cast<XmAnyCallbackStruct*>(call);
+    if (!cbs || !cbs->event || cbs->event->type != KeyPress) return false;
+    KeySym sym = XLookupKeysym(&cbs->event->xkey, 0);
+    return sym == XK_Escape || sym == osfXK_Cancel;
+}
+
+static void mbCancelAnswer(MbPending* p, int answer) {
     if (!p->dialog) return;
-    mbClose(p, kMbAnsCancel);
+    mbClose(p, answer);
     if (p->onCancel) p->onCancel();
+}
+
+// A click on Cancel, or Escape.
+static void mbCancelCB(Widget, XtPointer client, XtPointer call) {
+    MbPending* p = static_cast<MbPending*>(client);
+    bool apart = (p->flags & kMbClosedApart) && mbEscapePressed(call);
+    mbCancelAnswer(p, apart ? kMbAnsClosed : kMbAnsCancel);
+}
+
+// The window manager's close request: a box closed without a choice answers
+// like Cancel, or apart from it when the box asks so.
+static void mbWmCloseCB(Widget, XtPointer client, XtPointer) {
+    MbPending* p = static_cast<MbPending*>(client);
+    mbCancelAnswer(p, (p->flags & kMbClosedApart) ? kMbAnsClosed : kMbAnsCancel);
 }
 
 static void mbHelpCB(Widget, XtPointer client, XtPointer) {
@@ -130,7 +152,7 @@ int MessageBox(Widget parent, const char* name, const char* message, int dialogT
     Widget shell = GetTopShell(d);
     XtVaSetValues(shell, XmNdeleteResponse, XmDO_NOTHING, nullptr);
     Atom del = XmInternAtom(XtDisplay(d), const_cast<char*>("WM_DELETE_WINDOW"), False);
-    XmAddWMProtocolCallback(shell, del, mbCancelCB, p);
+    XmAddWMProtocolCallback(shell, del, mbWmCloseCB, p);
 
     XtManageChild(d);
     XtPopup(shell, XtGrabNone);

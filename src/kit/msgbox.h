@@ -15,6 +15,10 @@ constexpr int kMbResText = 8;     // message from the resource "messageString"
 constexpr int kMbResTitle = 16;   // title from the resource "dialogTitle"
 constexpr int kMbHelpCloses = 32; // Help closes the box
 constexpr int kMbTall = 64;       // twice the height, centred vertically
+// The window manager's close and the Escape key answer kMbAnsClosed instead
+// of Cancel: for boxes whose Cancel button carries a choice that must not be
+// taken without the user's word ("All" of an overwrite question).
+constexpr int kMbClosedApart = 128;
 
 // Dialog types (the toolkit's dialogType values).
 constexpr int kMbTemplate = 0;
@@ -31,6 +35,7 @@ constexpr int kMbWorking = 6;
 constexpr int kMbAnsOk = 0;
 constexpr int kMbAnsCancel = 1;  // also: closed through the window manager
 constexpr int kMbAnsHelp = 2;
+constexpr int kMbAnsClosed = 3;  // closed without a choice (with kMbClosedApart)
 constexpr int kMbAnsFailed = -1; // the box could not be created
 
 using MbHook = void (*)();

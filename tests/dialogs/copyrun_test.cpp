@@ -96,7 +96,7 @@ TEST_F(CopyRunTest, SeveralSourcesNeedADirectory)
 
     // Nothing there yet: the directory is made and both go into it.
     o = runner.cpyStart(request({"src/a", "src/b"}, tmp.at("dst/new")));
-    EXPECT_EQ(o.end, RunEnd::Success);
+    EXPECT_EQ(o.end, RunEnd::Succeeded);
     EXPECT_EQ(readFile(tmp.at("dst/new/a")), "a");
     EXPECT_EQ(readFile(tmp.at("dst/new/b")), "b");
 }
@@ -158,7 +158,7 @@ TEST_F(CopyRunTest, SecondStartDuringARunIsRefused)
     self = &runner;
     CopyRequest r = request({"src/a"}, tmp.at("dst"));
     r.flags |= copyAsk;
-    EXPECT_EQ(runner.cpyStart(r).end, RunEnd::Success);
+    EXPECT_EQ(runner.cpyStart(r).end, RunEnd::Succeeded);
     EXPECT_EQ(nested.end, RunEnd::Failed);
     EXPECT_EQ(nested.err, EBUSY);
     EXPECT_FALSE(exists(tmp.at("dst/other")));
@@ -179,7 +179,7 @@ TEST_F(CopyRunTest, NamesWithBlanksAndNewlinesStayOneSource)
     // Pieces of the names must not exist on their own.
     CopyRunner runner(view, clock.fn());
     RunOutcome o = runner.cpyStart(r);
-    EXPECT_EQ(o.end, RunEnd::Success) << o.message;
+    EXPECT_EQ(o.end, RunEnd::Succeeded) << o.message;
     EXPECT_EQ(names(tmp.at("dst")), std::set<std::string>(odd.begin(), odd.end()));
     for (const auto& n : odd)
         EXPECT_EQ(readFile(tmp.at("dst/" + n)), n);
@@ -187,7 +187,7 @@ TEST_F(CopyRunTest, NamesWithBlanksAndNewlinesStayOneSource)
 
     // One such source onto a new name.
     o = runner.cpyStart(request({"src/a b"}, tmp.at("dst/e f")));
-    EXPECT_EQ(o.end, RunEnd::Success);
+    EXPECT_EQ(o.end, RunEnd::Succeeded);
     EXPECT_EQ(readFile(tmp.at("dst/e f")), "a b");
 }
 
@@ -210,7 +210,7 @@ TEST_F(CopyRunTest, RequestIsTakenAtStartAndLaterEditsDoNotReachTheRun)
     };
     CopyRunner runner(view, clock.fn());
     RunOutcome o = runner.cpyStart(r);
-    EXPECT_EQ(o.end, RunEnd::Success);
+    EXPECT_EQ(o.end, RunEnd::Succeeded);
     EXPECT_EQ(view.asked.size(), 3u);  // still asking: copyAsk stayed on
     EXPECT_EQ(names(tmp.at("dst")), (std::set<std::string>{"a.c", "b.c", "c.c"}));
     EXPECT_TRUE(exists(tmp.at("src/a.c")));  // not moved
@@ -231,7 +231,7 @@ TEST_F(CopyRunTest, AllHoldsForTheRunOnly)
     CopyRunner runner(view, clock.fn());
     view.overwriteAnswers = {RunAnswer::All};
     RunOutcome o = runner.cpyStart(r);
-    EXPECT_EQ(o.end, RunEnd::Success);
+    EXPECT_EQ(o.end, RunEnd::Succeeded);
     EXPECT_EQ(view.overwriteAsked, (std::vector<std::string>{tmp.at("dst/a")}));
     for (const char* n : {"a", "b", "c"})
         EXPECT_EQ(readFile(tmp.at(std::string("dst/") + n)), std::string("new ") + n);
@@ -362,7 +362,7 @@ TEST_F(CopyRunTest, WholeRunFiguresCountEntriesAndBytes)
         CopyRequest r = request({"src/tree", "src/top"}, tmp.at(count ? "dst/c" : "dst/n"));
         r.countFirst = count;
         RunOutcome o = runner.cpyStart(r);
-        ASSERT_EQ(o.end, RunEnd::Success) << o.message;
+        ASSERT_EQ(o.end, RunEnd::Succeeded) << o.message;
         ASSERT_FALSE(v.figures.empty());
         const RunFigures& last = v.figures.back();
         EXPECT_EQ(last.entriesTotal, count ? 6 : -1);  // tree, sub, f1, f2, link, top

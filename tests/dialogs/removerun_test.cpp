@@ -75,16 +75,16 @@ TEST_F(RemoveRunTest, OutcomesOfTheOptions)
         std::vector<std::string> gone, kept;
     };
     const Row rows[] = {
-        {"file with blank", {"x y"}, rmEmptyDirs, "*", {}, RunEnd::Success, 0, {"x y"}, {"p\nq", "t"}},
-        {"file with newline", {"p\nq", "x y"}, rmEmptyDirs, "*", {}, RunEnd::Success, 0,
+        {"file with blank", {"x y"}, rmEmptyDirs, "*", {}, RunEnd::Succeeded, 0, {"x y"}, {"p\nq", "t"}},
+        {"file with newline", {"p\nq", "x y"}, rmEmptyDirs, "*", {}, RunEnd::Succeeded, 0,
          {"p\nq", "x y"}, {"t"}},
         {"tree without recursion", {"t"}, rmEmptyDirs, "*", {}, RunEnd::Failed, ENOTEMPTY, {},
          {"t/a.o"}},
-        {"tree", {"t"}, rmEmptyDirs | rmRecursive, "*", {}, RunEnd::Success, 0, {"t"}, {"x y"}},
+        {"tree", {"t"}, rmEmptyDirs | rmRecursive, "*", {}, RunEnd::Succeeded, 0, {"t"}, {"x y"}},
         {"pattern keeps files", {"t"}, rmEmptyDirs | rmRecursive, "*.o", {}, RunEnd::Failed, 0,
          {"t/a.o", "t/sub"}, {"t/b.c"}},
         {"continue keeps", {"x y", "p\nq"}, rmAskEach, "*", {RunAnswer::Skip, RunAnswer::Yes},
-         RunEnd::Success, 0, {"p\nq"}, {"x y"}},
+         RunEnd::Succeeded, 0, {"p\nq"}, {"x y"}},
         {"cancel", {"x y", "p\nq"}, rmAskEach, "*", {RunAnswer::Cancel}, RunEnd::Aborted, 0, {},
          {"x y", "p\nq"}},
         {"closed question", {"t"}, rmAskEach | rmRecursive | rmEmptyDirs, "*",
@@ -136,7 +136,7 @@ TEST_F(RemoveRunTest, RequestIsTakenAtStartAndCountsGoPathByPath)
     clock.step = 60;
     RemoveRunner runner(v, clock.fn());
     RunOutcome o = runner.remStart(r);
-    EXPECT_EQ(o.end, RunEnd::Success) << o.message;
+    EXPECT_EQ(o.end, RunEnd::Succeeded) << o.message;
     EXPECT_FALSE(exists(tmp.at("t")));
     EXPECT_EQ(v.asked.size(), 5u);  // every file asked: rmAskEach stayed on
     EXPECT_EQ(runner.running().flags, original.flags);
@@ -152,7 +152,7 @@ TEST_F(RemoveRunTest, EmptyListSucceedsWithoutTouchingAnything)
     RemoveRunner runner(view, clock.fn());
     RemoveRequest r;
     r.sources = {""};
-    EXPECT_EQ(runner.remStart(r).end, RunEnd::Success);
+    EXPECT_EQ(runner.remStart(r).end, RunEnd::Succeeded);
     EXPECT_TRUE(exists(tmp.at("t/a.o")));
 }
 

@@ -141,7 +141,7 @@ TEST(RunPacer, DispatchesByTimeThroughTheEngine)
     view.at = &at;
     CopyRunner runner(view, clock.fn());
     int64_t start = clock.now;
-    ASSERT_EQ(runner.cpyStart(r).end, RunEnd::Success);
+    ASSERT_EQ(runner.cpyStart(r).end, RunEnd::Succeeded);
     int64_t elapsed = clock.now - start;
     EXPECT_GE(at.size(), 1u);
     EXPECT_LE(static_cast<int64_t>(at.size()), elapsed / 50 + 1);
@@ -156,7 +156,7 @@ TEST(RunPacer, DispatchesByTimeThroughTheEngine)
     clock.step = 7;
     at.clear();
     start = clock.now;
-    ASSERT_EQ(runner.cpyStart(r).end, RunEnd::Success);
+    ASSERT_EQ(runner.cpyStart(r).end, RunEnd::Succeeded);
     sysFaultClear();
     cpyProgressIntervalMs = 50;
     ASSERT_GE(at.size(), 2u);

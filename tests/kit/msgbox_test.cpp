@@ -140,6 +140,30 @@ TEST_F(MsgBoxTest, ThreeButtonBoxTakesLabelsFromResourcesAndEveryButtonCloses) {
     }
 }
 
+// An overwrite question puts "All" on its Cancel button: a box closed
+// without a choice must not answer like that button.
+TEST_F(MsgBoxTest, ClosedApartTellsAClosedBoxFromItsCancelButton) {
+    const int flags = kMbOk | kMbCancel | kMbHelp | kMbResTitle | kMbHelpCloses | kMbClosedApart;
+    struct Case {
+        const char* how;
+        std::function<void(Widget)> act;
+        int answer;
+    } cases[] = {
+        {"closed by the window manager", [](Widget b) { sendDeleteWindow(XtParent(b)); }, kMbAnsClosed},
+        {"Escape", [](Widget b) { sendKey(child(b, XmDIALOG_OK_BUTTON), XK_Escape); }, kMbAnsClosed},
+        {"All pressed", [](Widget b) { press(child(b, XmDIALOG_CANCEL_BUTTON)); }, kMbAnsCancel},
+        {"All clicked", [](Widget b) { click(child(b, XmDIALOG_CANCEL_BUTTON)); }, kMbAnsCancel},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        EXPECT_EQ(show("OverwriteAsk", "/tmp/a exists", kMbQuestion, flags, c.act), c.answer);
+    }
+    // without the flag a closed box still answers Cancel (every other box)
+    EXPECT_EQ(show("OverwriteAsk", "x", kMbQuestion, flags & ~kMbClosedApart,
+                   [](Widget b) { sendDeleteWindow(XtParent(b)); }),
+              kMbAnsCancel);
+}
+
 TEST_F(MsgBoxTest, HelpWithoutCloseFlagKeepsTheBoxOpen) {
     int helpsSeen = 0;
     int answer = show("Ask", "question", kMbQuestion, kMbOk | kMbHelp, [&](Widget box) {

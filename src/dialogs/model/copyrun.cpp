@@ -212,7 +212,7 @@ RunOutcome CopyRunner::cpyStart(const CopyRequest& request)
         if (!o.reason.empty())
             o.message += "\n[" + o.reason + "]";
     } else {
-        o.end = RunEnd::Success;
+        o.end = RunEnd::Succeeded;
     }
     return o;
 }

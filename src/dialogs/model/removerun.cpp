@@ -52,7 +52,7 @@ RunOutcome RemoveRunner::remStart(const RemoveRequest& request)
             return refusal("The pattern [" + *pat + "] is not a valid wildcard; nothing removed",
                            EINVAL);
     RunOutcome o;
-    o.end = RunEnd::Success;  // an empty list removes nothing and closes
+    o.end = RunEnd::Succeeded;  // an empty list removes nothing and closes
     if (run_.sources.empty())
         return o;
 

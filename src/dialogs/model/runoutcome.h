@@ -17,7 +17,7 @@ enum class RunAnswer {
 
 enum class RunEnd {
     Nothing,   // no sources: nothing was started, the dialog stays idle
-    Success,   // the dialog closes
+    Succeeded, // the dialog closes (not "Success": X defines that name)
     Aborted,   // stopped by the user (Stop, Cancel, a closed question)
     Failed,    // refused before starting, or at least one entry failed
 };
