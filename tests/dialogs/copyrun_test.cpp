@@ -1,5 +1,6 @@
 // The copy run controller over real scratch trees.
 #include <climits>
+#include <sys/stat.h>
 #include <cstring>
 
 #include <gtest/gtest.h>
@@ -94,11 +95,17 @@ TEST_F(CopyRunTest, SeveralSourcesNeedADirectory)
     EXPECT_EQ(names(tmp.at("dst")), (std::set<std::string>{"file"}));
     EXPECT_FALSE(view.touched());
 
-    // Nothing there yet: the directory is made and both go into it.
+    // Nothing there yet: the directory is made (0777 less the umask) and
+    // both go into it.
+    const mode_t oldMask = ::umask(027);
     o = runner.cpyStart(request({"src/a", "src/b"}, tmp.at("dst/new")));
+    ::umask(oldMask);
     EXPECT_EQ(o.end, RunEnd::Succeeded);
     EXPECT_EQ(readFile(tmp.at("dst/new/a")), "a");
     EXPECT_EQ(readFile(tmp.at("dst/new/b")), "b");
+    struct stat st {};
+    ASSERT_EQ(::stat(tmp.at("dst/new").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0750u);
 }
 
 TEST_F(CopyRunTest, TargetPathFollowsTheDestinationRules)

@@ -148,7 +148,7 @@ RunOutcome CopyRunner::cpyStart(const CopyRequest& request)
     bool several = run_.sources.size() > 1;
     if (several) {
         LoneEntry dest(run_.destination);
-        if (!dest || dirCreateDir(dest.get(), 0777 & ~UGetUmask(0)) != 0) {
+        if (!dest || dirCreateDir(dest.get(), UGetUmask(0)) != 0) {
             int err = errno;
             return refuse(std::string(kSeveralNeedDir) + "\n[" + std::strerror(err) + "]", err);
         }
