@@ -91,10 +91,18 @@ Widget boxOf(Widget w) {
     return nullptr;
 }
 
+// Off the screen at once, destroyed when the toolkit gets to it: a destroy
+// asked for inside an event's callback waits until that event is done,
+// and a message box shown meanwhile would sit beside the answered prompt.
+void removePrompt(Widget shell) {
+    XtPopdown(shell);
+    XtDestroyWidget(shell);
+}
+
 void destroyPrompt(Widget w) {
     Widget box = boxOf(w);
     // a second destroy of the same prompt (OK, then the close) is a no-op
-    if (box) XtDestroyWidget(XtParent(box));
+    if (box) removePrompt(XtParent(box));
 }
 
 // ---- New directory ----------------------------------------------------------
@@ -169,7 +177,7 @@ int mkdirHide(MkDirDialog* r) {
     r->dialog = nullptr;
     // out of the menus while the shell still answers for the record
     if (Udch* node = winGetListFromObj(r)) winDelWinMenu(node);
-    XtDestroyWidget(shell);
+    removePrompt(shell);
     return 1;
 }
 

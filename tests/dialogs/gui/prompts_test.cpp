@@ -74,13 +74,16 @@ protected:
         XtFree(s);
         return t;
     }
-    // Types the answer into the field and presses one of the buttons.
+    // Puts the answer into the field and answers with Return (OK) or a button.
     void answerPrompt(const char* name, const char* text, unsigned char button) {
         Widget box = prompt(name);
         ASSERT_NE(box, nullptr);
         if (text) XmTextFieldSetString(XmSelectionBoxGetChild(box, XmDIALOG_TEXT),
                                        const_cast<char*>(text));
-        guitest::press(XmSelectionBoxGetChild(box, button));
+        if (button == XmDIALOG_OK_BUTTON)  // Return in the field, as a user answers
+            guitest::sendKey(XmSelectionBoxGetChild(box, XmDIALOG_TEXT), XK_Return);
+        else
+            guitest::press(XmSelectionBoxGetChild(box, button));
         EXPECT_TRUE(promptGone(name)) << name << " stayed after its answer";
     }
     // Answers the message box `name` from inside its own loop; its text.
@@ -91,6 +94,14 @@ protected:
                         [=] {
                             Widget box = XtNameToWidget(shell, path.c_str());
                             *text = guitest::xmResource(box, XmNmessageString);
+                            // the prompt answered is gone from the screen by now
+                            for (const char* p : {"*mkdir_popup.mkdir",
+                                                  "*FilterDialog_popup.FilterDialog",
+                                                  "*SelectDialog_popup.SelectDialog"}) {
+                                Widget pr = XtNameToWidget(shell, p);
+                                EXPECT_FALSE(pr && guitest::isViewable(pr))
+                                    << p << " still shows under the box";
+                            }
                             guitest::press(XmMessageBoxGetChild(box, XmDIALOG_OK_BUTTON));
                         });
     }
