@@ -254,8 +254,17 @@ TEST_F(Prompts, OneRecordPerWindowListedWhileOpenAndGoneWithItsWindow) {
     EXPECT_EQ(w->mkdirDialog, record);
     EXPECT_EQ(winListCount(winList, kWinMkDir), 1);
     EXPECT_NE(mkdirShell(record), nullptr);
+    // listed in the window's Window menu while it is open, not after
+    auto inWindowMenu = [&] {
+        const WinRec* fr = static_cast<WinRec*>(winGetListFromObj(w)->item);
+        for (Udch* b = fr->menuButtons ? fr->menuButtons->next : nullptr; b; b = b->next)
+            if (static_cast<WinMenuButton*>(b->item)->key == node) return true;
+        return false;
+    };
+    EXPECT_TRUE(inWindowMenu());
     answerPrompt("mkdir", nullptr, XmDIALOG_CANCEL_BUTTON);
     EXPECT_EQ(mkdirShell(record), nullptr);
+    EXPECT_FALSE(inWindowMenu());
     // the window goes with its prompt open: the record goes with it
     ASSERT_EQ(mwinMkDir(w), 1);
     ASSERT_NE(prompt("mkdir"), nullptr);
