@@ -279,8 +279,11 @@ TEST_F(Prompts, OneRecordPerWindowListedWhileOpenAndGoneWithItsWindow) {
 // ---- Filter ------------------------------------------------------------------------------
 
 TEST_F(Prompts, FilterListsMatchingFilesAndEveryDirectoryFromTheTopLeft) {
-    // enough entries that the pane scrolls
-    for (int i = 0; i < 300; ++i) touch(root + "/a/many" + std::to_string(i) + ".txt");
+    // enough entries that the pane scrolls, before and after the filter
+    for (int i = 0; i < 300; ++i) {
+        touch(root + "/a/many" + std::to_string(i) + ".txt");
+        touch(root + "/a/many" + std::to_string(i) + ".c");
+    }
     mwinReload(w, kReloadFiles, 0);
     mwinPaintPending(w);
     ASSERT_LT(w->paneHeight, w->contentHeight) << "the pane must scroll for this test";
@@ -289,8 +292,13 @@ TEST_F(Prompts, FilterListsMatchingFilesAndEveryDirectoryFromTheTopLeft) {
 
     ASSERT_EQ(mwinFilter(w), 1);
     answerPrompt("FilterDialog", "*.c", XmDIALOG_OK_BUTTON);
-    EXPECT_EQ(names(), (std::vector<std::string>{"inner", "x.c", "y.c"}));
+    auto shown = names();
+    EXPECT_EQ(shown.size(), 303u);
+    for (const char* n : {"inner", "x.c", "y.c", "many0.c", "many299.c"}) EXPECT_TRUE(listed(n)) << n;
+    for (const auto& n : shown)
+        EXPECT_TRUE(n == "inner" || n.substr(n.size() - 2) == ".c") << n;
     EXPECT_STREQ(w->filter, "*.c");
+    ASSERT_LT(w->paneHeight, w->contentHeight) << "the filtered pane must still scroll";
     EXPECT_EQ(w->scrollX, 0);
     EXPECT_EQ(w->scrollY, 0);
     int value = -1;
@@ -301,7 +309,8 @@ TEST_F(Prompts, FilterListsMatchingFilesAndEveryDirectoryFromTheTopLeft) {
         XtVaGetValues(w->shell, XmNtitle, &title, nullptr);
         return title && std::string(title).find("/*.c]") != std::string::npos;
     })) << "the title names the filter";
-    EXPECT_NE(std::string(mwinStatusText(w)).find('3'), std::string::npos) << mwinStatusText(w);
+    EXPECT_NE(std::string(mwinStatusText(w)).find(" 303 Files"), std::string::npos)
+        << mwinStatusText(w);
 
     // the next prompt starts with the pattern in force
     ASSERT_EQ(mwinFilter(w), 1);
