@@ -147,10 +147,17 @@ int UdchDelete(Udch* node, UdchDestFn dest)
 {
     if (!node)
         return 0;
+    // The item goes first, while the node is still linked: an item that owns
+    // other nodes of this list deletes them from its destructor, and those
+    // may be this node's neighbours, so they are read only afterwards.
+    if (node->item) {
+        if (!dest || !dest(node->item))
+            return 0;
+        node->item = nullptr;
+    }
     Udch* prev = node->prev;
     Udch* next = node->next;
-    if (!UdchDestroy(node, dest))
-        return 0;
+    UdchDestroy(node, dest);
     if (prev)
         prev->next = next;
     if (next)

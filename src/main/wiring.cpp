@@ -29,6 +29,7 @@
 #include "main/wiring.h"
 
 #include "app/registry.h"
+#include "dialogs/prompts.h"
 #include "dirmodel/direntry.h"
 #include "filewin/commands.h"
 #include "filewin/dialogops.h"
@@ -39,12 +40,17 @@ namespace vantor {
 
 static void registerWindowKinds() {
     mwinRegisterKind();  // kind 2, file windows
+    mkdirRegisterKind(); // kind 9, New directory
 }
 
 void installHooks() {
     registerWindowKinds();
 
     registryHooks.closeWindow = mwinQuitCB;
+
+    mwinHooks.makeDir = mkdirOpen;
+    mwinHooks.filter = fltrView;
+    mwinHooks.selectSome = slctView;
 
     // dirModelHooks, kitHooks and the placeholders of mwinHooks stay as they
     // are until the Program Starter, the help system and the dialogs exist.

@@ -230,6 +230,32 @@ TEST_F(ChainTest, DeleteRefusedKeepsNodeLinked)
     expectConsistent(head);
 }
 
+// An owner whose item owns other nodes of the same list (a window and its
+// dialogs in the window registry): its destructor deletes them, and they
+// may be the very neighbours of the node being deleted.
+Udch* ownedBy[2] = {nullptr, nullptr};
+int ownerDest(void* p)
+{
+    Item* item = static_cast<Item*>(p);
+    if (item->name && std::strcmp(item->name, "owner") == 0)
+        for (Udch*& n : ownedBy) {
+            EXPECT_EQ(UdchDelete(n, itemDest), 1);
+            n = nullptr;
+        }
+    return itemDest(p);
+}
+
+TEST_F(ChainTest, DeleteWhoseDestructorDeletesTheNeighbours)
+{
+    add({"a", "m", "owner", "p", "z"}, byName);
+    ownedBy[0] = UdchFind(head, "m", byName);  // just before
+    ownedBy[1] = UdchFind(head, "p", byName);  // just after
+    EXPECT_EQ(UdchDelete(UdchFind(head, "owner", byName), ownerDest), 1);
+    EXPECT_EQ(names(head), "a z ");
+    EXPECT_EQ(destroyed, 3);
+    expectConsistent(head);
+}
+
 TEST_F(ChainTest, EmptyAndDelDestroysHeadItemToo)
 {
     add({"a", "b"}, byName);
