@@ -22,6 +22,8 @@
 
 namespace vantor {
 
+RunClock remRunClock = runMonotonicClock();
+
 namespace {
 
 void bell() {
@@ -99,6 +101,8 @@ void dropControls(RemoveDialog* r) {
     r->stateLabel = r->progressLabel = r->startButton = r->closeButton = nullptr;
     r->container = r->form = nullptr;
 }
+
+void destroyLater(XtPointer shell, XtIntervalId*) { XtDestroyWidget(static_cast<Widget>(shell)); }
 
 }  // namespace
 
@@ -204,7 +208,11 @@ int remHide(RemoveDialog* r) {
     // window made meanwhile for this one.
     dropControls(r);
     r->shell = nullptr;
-    XtDestroyWidget(shell);
+    // Close is called from the callbacks of the window's own buttons, and
+    // other callbacks of the same button (its help line) still follow:
+    // the window goes at once, its widgets when the toolkit is back.
+    XtUnmapWidget(shell);
+    XtAppAddTimeOut(XtWidgetToApplicationContext(shell), 0, destroyLater, shell);
     if (Udch* node = winGetListFromObj(r)) winDelWinMenu(node);
     return 1;
 }

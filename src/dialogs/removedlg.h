@@ -21,6 +21,10 @@ struct Txt;
 struct Rad;
 struct FileWindow;
 
+// The clock the runs of dialogs made from now on pace their dispatching
+// by; tests step it to decide when the display is served.
+extern RunClock remRunClock;
+
 struct RemoveDialog final : RemoveRunView {
     Widget parent = nullptr;
     // Null while the window is not shown.
@@ -45,7 +49,7 @@ struct RemoveDialog final : RemoveRunView {
     // The last outcome, for whoever wants to know how the run ended.
     RunOutcome lastOutcome;
 
-    RemoveRunner runner{*this};
+    RemoveRunner runner{*this, remRunClock};
 
     RunAnswer remAsk(const std::string& path) override;
     RunAnswer remError(const std::string& path, const std::string& reason) override;
