@@ -8,11 +8,14 @@
 #include <Xm/TextF.h>
 #include <Xm/ToggleBG.h>
 
+#include <X11/Xatom.h>
+
 #include <cstdio>
 
 #include "app/globals.h"
 #include "app/registry.h"
 #include "dirmodel/entrytext.h"
+#include "filewin/trace.h"
 #include "filewin/window.h"
 #include "kit/controls.h"
 #include "kit/display.h"
@@ -100,6 +103,38 @@ void dropControls(RemoveDialog* r) {
     r->flagBoxes = nullptr;
     r->stateLabel = r->progressLabel = r->startButton = r->closeButton = nullptr;
     r->container = r->form = nullptr;
+}
+
+// Under VANTOR_TRACE the window tells where its controls are, as
+// "name x y" lines (the middle of each, in the shell window's coordinates)
+// in the property _VANTOR_CONTROLS, for the end-to-end tests to click.
+void publishControls(RemoveDialog* r) {
+    if (!trace::enabled() || !r->shell || !XtIsRealized(r->shell) || !display) return;
+    std::vector<std::pair<std::string, Widget>> controls = {
+        {"files", r->filesField->text},
+        {"removeFilter", r->removeFilterField->text},
+        {"keepFilter", r->keepFilterField->text},
+        {"start", r->startButton},
+        {"close", r->closeButton},
+    };
+    const char* boxes[] = {"ask", "emptyDirs", "recursive"};
+    for (int i = 0; i < r->flagBoxes->count && i < 3; ++i)
+        controls.emplace_back(boxes[i], r->flagBoxes->toggles[i]);
+    Position sx = 0, sy = 0;
+    XtTranslateCoords(r->shell, 0, 0, &sx, &sy);
+    std::string text;
+    for (const auto& c : controls) {
+        Dimension wd = 0, ht = 0;
+        XtVaGetValues(c.second, XmNwidth, &wd, XmNheight, &ht, nullptr);
+        Position x = 0, y = 0;
+        XtTranslateCoords(c.second, static_cast<Position>(wd / 2), static_cast<Position>(ht / 2),
+                          &x, &y);
+        text += c.first + " " + std::to_string(x - sx) + " " + std::to_string(y - sy) + "\n";
+    }
+    Atom prop = XInternAtom(display, "_VANTOR_CONTROLS", False);
+    XChangeProperty(display, XtWindow(r->shell), prop, XA_STRING, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(text.data()),
+                    static_cast<int>(text.size()));
 }
 
 void destroyLater(XtPointer shell, XtIntervalId*) { XtDestroyWidget(static_cast<Widget>(shell)); }
@@ -192,6 +227,7 @@ int remView(Widget parent, RemoveDialog* r) {
     XtManageChild(r->form);
     XtManageChild(r->container);
     XtRealizeWidget(r->shell);
+    publishControls(r);
     return 1;
 }
 
