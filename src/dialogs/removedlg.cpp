@@ -240,8 +240,10 @@ int remHide(RemoveDialog* r) {
         return 0;
     }
     Widget shell = r->shell;
-    // The destroy callback of "Files" runs later; it must not mistake a
-    // window made meanwhile for this one.
+    // The widgets go later, perhaps after the record (its file window
+    // closing): their destroy must not reach it.
+    if (r->filesField && r->filesField->text)
+        XtRemoveCallback(r->filesField->text, XmNdestroyCallback, remDestCB, r);
     dropControls(r);
     r->shell = nullptr;
     // Close is called from the callbacks of the window's own buttons, and

@@ -147,14 +147,19 @@ int UdchDelete(Udch* node, UdchDestFn dest)
 {
     if (!node)
         return 0;
-    Udch* prev = node->prev;
-    Udch* next = node->next;
-    if (!UdchDestroy(node, dest))
-        return 0;
-    if (prev)
-        prev->next = next;
-    if (next)
-        next->prev = prev;
+    if (node->item) {
+        if (!dest || !dest(node->item))
+            return 0;
+        node->item = nullptr;
+    }
+    // The neighbours are read only now: a destructor may delete other
+    // nodes of the same list (a window takes its dialogs with it), and
+    // the node stays linked, so the list keeps it consistent meanwhile.
+    if (node->prev)
+        node->prev->next = node->next;
+    if (node->next)
+        node->next->prev = node->prev;
+    std::free(node);
     return 1;
 }
 

@@ -230,6 +230,33 @@ TEST_F(ChainTest, DeleteRefusedKeepsNodeLinked)
     expectConsistent(head);
 }
 
+// An owner whose item takes other items of the same list with it, as a
+// window takes its dialogs: "wN" takes "dN" and "wNz", its neighbours.
+Udch* ownerHead = nullptr;
+int ownerDest(void* p)
+{
+    Item* item = static_cast<Item*>(p);
+    if (item->name && item->name[0] == 'w' && item->name[std::strlen(item->name) - 1] != 'z') {
+        std::string taken[] = {std::string("d") + (item->name + 1), std::string(item->name) + "z"};
+        for (const std::string& t : taken)
+            if (Udch* d = UdchFind(ownerHead, t.c_str(), byName))
+                if (!UdchDelete(d, itemDest))
+                    return 0;
+    }
+    return itemDest(p);
+}
+
+TEST_F(ChainTest, DeleteWhoseDestructorDeletesNeighbours)
+{
+    add({"d1", "w1", "w1z", "a", "x"}, byName);
+    ownerHead = head;
+    EXPECT_EQ(names(head), "a d1 w1 w1z x ");
+    ASSERT_EQ(UdchDelete(UdchFind(head, "w1", byName), ownerDest), 1);
+    expectConsistent(head);
+    EXPECT_EQ(names(head), "a x ");
+    ownerHead = nullptr;
+}
+
 TEST_F(ChainTest, EmptyAndDelDestroysHeadItemToo)
 {
     add({"a", "b"}, byName);

@@ -375,6 +375,30 @@ TEST_F(RemoveDialogTest, NamesAreRemovedWholeAndLinksAsLinks) {
     }
 }
 
+// The dialog lives as long as its file window: closing the window takes
+// an idle dialog with it, and a busy one keeps the window open.
+TEST_F(RemoveDialogTest, ClosingTheFileWindowTakesTheDialogWithIt) {
+    touch(at("f"));
+    ASSERT_EQ(open({at("f")}), 1);
+    Window win = XtWindow(dlg()->shell);
+    ASSERT_NE(winGetListFromObj(w), nullptr);
+    bool refused = false;
+    whileBusy = [&] { refused = UdchDelete(winGetListFromObj(w), winListDest) == 0; };
+    script = {{"RemoveAsk", kHelp}, {"Remove End", kOk}};
+    setOptions(true, true, false);
+    start();
+    EXPECT_TRUE(refused) << "the file window closed under a running removal";
+    ASSERT_NE(winGetListFromObj(w), nullptr);
+    ASSERT_NE(dlg()->shell, nullptr);
+
+    ASSERT_EQ(UdchDelete(winGetListFromObj(w), winListDest), 1);
+    w = nullptr;
+    pump();
+    EXPECT_TRUE(guitest::waitUnmapped(win));
+    EXPECT_EQ(winListCount(winList, kWinRemove), 0);
+    EXPECT_TRUE(exists(at("f")));
+}
+
 // Relative names are the window's: the process's directory may be another.
 TEST_F(RemoveDialogTest, RelativeNamesAreTakenInTheWindowsDirectory) {
     touch(at("rel"));
