@@ -177,6 +177,7 @@ int remView(Widget parent, RemoveDialog* r) {
     }
     if (r->shell) {
         showFiles(r);
+        winBuildWinMenu(nullptr, nullptr);  // the title in the Window menus names the list
         XtMapWidget(r->shell);
         if (XtIsRealized(r->shell)) XRaiseWindow(XtDisplay(r->shell), XtWindow(r->shell));
         return 1;
