@@ -156,7 +156,21 @@ int remDest(void* record) {
 const char* remName(void* record) {
     static std::string buf;
     auto* r = static_cast<RemoveDialog*>(record);
-    std::string list = r ? dlgListText(r->sources) : std::string();
+    std::string list;
+    if (r && r->sources.size() > 4) {
+        // The shortened title keeps the first character and the last 20 of
+        // the list: a long selection is not written out for it each time the
+        // Window menus ask.
+        std::vector<std::string> tail;
+        size_t len = 0;
+        for (size_t i = r->sources.size() - 1; i > 0 && len < 24; --i) {
+            tail.insert(tail.begin(), r->sources[i]);
+            len += r->sources[i].size() + 1;
+        }
+        list = dlgListText({r->sources.front()}) + " " + dlgListText(tail);
+    } else if (r) {
+        list = dlgListText(r->sources);
+    }
     buf = "Remove [" + std::string(dirCutPath(list.c_str(), 23)) + "]";
     return buf.c_str();
 }

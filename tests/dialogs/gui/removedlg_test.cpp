@@ -206,7 +206,24 @@ TEST_F(RemoveDialogTest, OpensWithTheListAndTheOptionsOffOnOffEachTimeItIsMade) 
     EXPECT_STREQ(filter, "*");
     XtFree(filter);
     EXPECT_EQ(guitest::labelText(r->stateLabel), "Remove State ");
-    EXPECT_EQ(std::string(remName(r)).rfind("Remove [", 0), 0u);
+    // The title shortens the list as read: its first character, "..", and
+    // its end, however long the list is.
+    struct Title {
+        std::vector<std::string> names;
+        const char* title;
+    } titles[] = {
+        {{"/a"}, "Remove [/a]"},
+        {{"/tmp/one", "/tmp/two words"}, "Remove [/..one '/tmp/two words']"},
+        {{"/x", "/y", "/z", "/v", "/w", "/u", "/t", "/s", "/r", "/q", "/p", "/o", "/n"},
+         "Remove [/../t /s /r /q /p /o /n]"},
+        {{"/first", "/2", "/3", "/4", "/a-rather-long-last-name"}, "Remove [/..ather-long-last-name]"},
+    };
+    std::vector<std::string> kept = r->sources;
+    for (const Title& t : titles) {
+        r->sources = t.names;
+        EXPECT_STREQ(remName(r), t.title);
+    }
+    r->sources = kept;
     ASSERT_EQ(r->flagBoxes->count, 3);
     const char* labels[] = {"Ask for every file", "Remove empty Directories",
                             "Recursive Remove (danger)"};
