@@ -147,19 +147,21 @@ int UdchDelete(Udch* node, UdchDestFn dest)
 {
     if (!node)
         return 0;
+    // The item goes first, while the node is still linked: an item that owns
+    // other nodes of this list deletes them from its destructor, and those
+    // may be this node's neighbours, so they are read only afterwards.
     if (node->item) {
         if (!dest || !dest(node->item))
             return 0;
         node->item = nullptr;
     }
-    // The neighbours are read only now: a destructor may delete other
-    // nodes of the same list (a window takes its dialogs with it), and
-    // the node stays linked, so the list keeps it consistent meanwhile.
-    if (node->prev)
-        node->prev->next = node->next;
-    if (node->next)
-        node->next->prev = node->prev;
-    std::free(node);
+    Udch* prev = node->prev;
+    Udch* next = node->next;
+    UdchDestroy(node, dest);
+    if (prev)
+        prev->next = next;
+    if (next)
+        next->prev = prev;
     return 1;
 }
 

@@ -230,31 +230,30 @@ TEST_F(ChainTest, DeleteRefusedKeepsNodeLinked)
     expectConsistent(head);
 }
 
-// An owner whose item takes other items of the same list with it, as a
-// window takes its dialogs: "wN" takes "dN" and "wNz", its neighbours.
-Udch* ownerHead = nullptr;
+// An owner whose item owns other nodes of the same list (a window and its
+// dialogs in the window registry): its destructor deletes them, and they
+// may be the very neighbours of the node being deleted.
+Udch* ownedBy[2] = {nullptr, nullptr};
 int ownerDest(void* p)
 {
     Item* item = static_cast<Item*>(p);
-    if (item->name && item->name[0] == 'w' && item->name[std::strlen(item->name) - 1] != 'z') {
-        std::string taken[] = {std::string("d") + (item->name + 1), std::string(item->name) + "z"};
-        for (const std::string& t : taken)
-            if (Udch* d = UdchFind(ownerHead, t.c_str(), byName))
-                if (!UdchDelete(d, itemDest))
-                    return 0;
-    }
+    if (item->name && std::strcmp(item->name, "owner") == 0)
+        for (Udch*& n : ownedBy) {
+            EXPECT_EQ(UdchDelete(n, itemDest), 1);
+            n = nullptr;
+        }
     return itemDest(p);
 }
 
-TEST_F(ChainTest, DeleteWhoseDestructorDeletesNeighbours)
+TEST_F(ChainTest, DeleteWhoseDestructorDeletesTheNeighbours)
 {
-    add({"d1", "w1", "w1z", "a", "x"}, byName);
-    ownerHead = head;
-    EXPECT_EQ(names(head), "a d1 w1 w1z x ");
-    ASSERT_EQ(UdchDelete(UdchFind(head, "w1", byName), ownerDest), 1);
+    add({"a", "m", "owner", "p", "z"}, byName);
+    ownedBy[0] = UdchFind(head, "m", byName);  // just before
+    ownedBy[1] = UdchFind(head, "p", byName);  // just after
+    EXPECT_EQ(UdchDelete(UdchFind(head, "owner", byName), ownerDest), 1);
+    EXPECT_EQ(names(head), "a z ");
+    EXPECT_EQ(destroyed, 3);
     expectConsistent(head);
-    EXPECT_EQ(names(head), "a x ");
-    ownerHead = nullptr;
 }
 
 TEST_F(ChainTest, EmptyAndDelDestroysHeadItemToo)
