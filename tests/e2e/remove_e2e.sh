@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Removes files with the real program on the test display, as a user does:
 # selects entries, opens the Remove dialog with the Edit menu's Delete key
-# (Ctrl+R), sets its options and patterns with the pointer and the keyboard
+# (Ctrl+R) or by dropping a name on the delete button, sets its options and patterns with the pointer and the keyboard
 # and starts it with Return; answers the per-file question and the closing
 # report. What it checks is what is left on disk, which windows are shown,
 # and the file window's status line (mirrored into a window property with
@@ -190,6 +190,27 @@ poll 5000 no_remove || fail "a run with a skipped file did not close the dialog"
 want_kept ask2
 want_count 3
 pass "with Ask for every file, Remove removes and Continue keeps"
+
+# ---- a drop on the delete button ----------------------------------------------------
+button_at() { lines _VANTOR_BUTTONS | awk -v n="$1" '$1 == n { print $2, $3 }'; }
+activate "$wid"
+read -r x y <<<"$(pos_of b)"
+[ -n "$x" ] || fail "no entry b"
+xdotool mousemove --window "$wid" "$x" "$y" mousedown 1
+xdotool mousemove --window "$wid" $((x + 10)) $((y + 10))
+read -r bx by <<<"$(button_at delete)"
+[ -n "$bx" ] || fail "no delete button"
+xdotool mousemove --window "$wid" "$bx" "$by"
+xdotool mousemove --window "$wid" "$bx" $((by + 1))   # a second motion over the button
+xdotool mouseup 1
+poll 5000 has_remove || fail "the drop on the delete button did not open the Remove dialog"
+rwid=$(remove_win)
+activate "$rwid"
+xdotool key Return
+poll 5000 no_remove || fail "the dialog stayed open after removing the dropped name"
+want_gone b
+want_count 2
+pass "a name dropped on the delete button is removed"
 
 kill -0 "$pid" 2>/dev/null || fail "the program ended"
 echo "all passed; screenshots in $out"
