@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Removes files with the real program on the test display, as a user does:
 # selects entries, opens the Remove dialog with the Edit menu's Delete key
-# (Ctrl+R) or by dropping a name on the delete button, sets its options and patterns with the pointer and the keyboard
-# and starts it with Return; answers the per-file question and the closing
-# report. What it checks is what is left on disk, which windows are shown,
+# (Ctrl+R) or by dropping a name on the delete button, sets its options and
+# patterns with the pointer and the keyboard and starts it with Return or
+# Start; answers the per-file question and the closing report. What it checks is what is left on disk, which windows are shown,
 # and the file window's status line (mirrored into a window property with
 # VANTOR_TRACE), which must show the result without waiting for the
 # window's refresh timer. Every wait is a poll under a deadline.
