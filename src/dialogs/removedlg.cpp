@@ -11,6 +11,9 @@
 #include <X11/Xatom.h>
 
 #include <cstdio>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "app/globals.h"
 #include "app/registry.h"
