@@ -30,6 +30,7 @@
 
 #include "app/registry.h"
 #include "dialogs/prompts.h"
+#include "dialogs/removedlg.h"
 #include "dirmodel/direntry.h"
 #include "filewin/commands.h"
 #include "filewin/dialogops.h"
@@ -40,6 +41,7 @@ namespace vantor {
 
 static void registerWindowKinds() {
     mwinRegisterKind();  // kind 2, file windows
+    remRegisterKind();   // kind 7, Remove dialogs
     mkdirRegisterKind(); // kind 9, New directory
 }
 
@@ -48,12 +50,15 @@ void installHooks() {
 
     registryHooks.closeWindow = mwinQuitCB;
 
+    // the file operation dialogs
+    mwinHooks.remove = remOpenFor;
     mwinHooks.makeDir = mkdirOpen;
     mwinHooks.filter = fltrView;
     mwinHooks.selectSome = slctView;
 
-    // dirModelHooks, kitHooks and the placeholders of mwinHooks stay as they
-    // are until the Program Starter, the help system and the dialogs exist.
+    // dirModelHooks, kitHooks and the rest of mwinHooks keep their
+    // placeholders until the Program Starter, the help system and the other
+    // dialogs exist.
 }
 
 }  // namespace vantor
