@@ -28,6 +28,13 @@ static Widget makeButton(Widget form, const char* name, int left, int right, XtC
     return b;
 }
 
+// The picture beside the button's word: a picture alone leaves the user to
+// guess which of Start and Stop a green or red sign means.
+static void setPicture(Widget b, int slot, int flags) {
+    mwinSetPixmapToWidget(b, slot, flags);
+    XtVaSetValues(b, XmNlabelType, XmPIXMAP_AND_STRING, nullptr);
+}
+
 DlgButtons dlgMakeButtons(Widget form, XtCallbackProc startCB, XtCallbackProc closeCB,
                           XtPointer data, const char* startHelp, const char* closeHelp) {
     DlgButtons b;
@@ -35,9 +42,9 @@ DlgButtons dlgMakeButtons(Widget form, XtCallbackProc startCB, XtCallbackProc cl
     b.close = makeButton(form, "Close", 4, 5, closeCB, data, closeHelp);
     XtVaSetValues(b.start, XmNshowAsDefault, (XtArgVal)1, nullptr);
     XtVaSetValues(form, XmNdefaultButton, b.start, nullptr);
-    mwinSetPixmapToWidget(b.start, kPictureStart, 1);
-    mwinSetPixmapToWidget(b.close, kPictureClose, 1);
-    mwinSetPixmapToWidget(b.close, kPictureCloseOff, 2);
+    setPicture(b.start, kPictureStart, 1);
+    setPicture(b.close, kPictureClose, 1);
+    setPicture(b.close, kPictureCloseOff, 2);
     return b;
 }
 
@@ -45,7 +52,7 @@ void dlgSetRunning(const DlgButtons& b, bool running, XtCallbackProc startCB,
                    XtCallbackProc stopCB, XtPointer data) {
     if (!b.start) return;
     dlgSetLabel(b.start, running ? "Stop" : "Start");
-    mwinSetPixmapToWidget(b.start, running ? kPictureStop : kPictureStart, 1);
+    setPicture(b.start, running ? kPictureStop : kPictureStart, 1);
     XtRemoveCallback(b.start, XmNactivateCallback, running ? startCB : stopCB, data);
     XtAddCallback(b.start, XmNactivateCallback, running ? stopCB : startCB, data);
     if (b.close) XtSetSensitive(b.close, running ? False : True);
