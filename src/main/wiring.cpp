@@ -29,6 +29,7 @@
 #include "main/wiring.h"
 
 #include "app/registry.h"
+#include "dialogs/copydlg.h"
 #include "dirmodel/direntry.h"
 #include "filewin/commands.h"
 #include "filewin/dialogops.h"
@@ -39,12 +40,14 @@ namespace vantor {
 
 static void registerWindowKinds() {
     mwinRegisterKind();  // kind 2, file windows
+    cpyRegisterKind();   // kind 6, Copy/Move dialogs
 }
 
 void installHooks() {
     registerWindowKinds();
 
     registryHooks.closeWindow = mwinQuitCB;
+    mwinHooks.copyMove = cpyCopyMove;
 
     // dirModelHooks, kitHooks and the placeholders of mwinHooks stay as they
     // are until the Program Starter, the help system and the dialogs exist.
