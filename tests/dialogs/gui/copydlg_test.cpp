@@ -50,6 +50,8 @@ public:
         if (!timer_) timer_ = XtAppAddTimeOut(app_context, 5, tick, this);
     }
     void stop() {
+        if (answered_) XtRemoveCallback(answered_, XmNdestroyCallback, forget, this);
+        answered_ = nullptr;
         if (timer_) XtRemoveTimeOut(timer_);
         timer_ = 0;
     }
@@ -65,7 +67,10 @@ private:
         auto* a = static_cast<Answerer*>(self);
         a->timer_ = 0;
         a->look();
-        if (!a->stopped_) a->timer_ = XtAppAddTimeOut(app_context, 10, tick, a);
+        a->timer_ = XtAppAddTimeOut(app_context, 10, tick, a);
+    }
+    static void forget(Widget, XtPointer self, XtPointer) {
+        static_cast<Answerer*>(self)->answered_ = nullptr;
     }
     void look() {
         Widget owner = owner_();
@@ -78,7 +83,9 @@ private:
             if (!box || box == answered_ || XtParent(box)->core.being_destroyed ||
                 !isViewable(XtParent(box)))
                 continue;
+            // A later box may be made at the same address once this one is gone.
             answered_ = box;
+            XtAddCallback(box, XmNdestroyCallback, forget, this);
             seen.push_back({name, xmResource(box, XmNmessageString)});
             if (onShow.count(name)) onShow[name](box);
             Reply r = Reply::WmClose;
@@ -113,7 +120,6 @@ private:
     std::function<Widget()> owner_;
     std::map<std::string, std::deque<Reply>> replies_;
     XtIntervalId timer_ = 0;
-    bool stopped_ = false;
     Widget answered_ = nullptr;
 };
 
@@ -450,12 +456,16 @@ TEST_F(CopyDlgTest, CopyPatternAndBadPatterns) {
     mkdir(tmp.at("src/tree").c_str(), 0755);
     writeFile(tmp.at("src/tree/a.c"), "c");
     writeFile(tmp.at("src/tree/b.h"), "h");
-    CopyDialog* d = open({tmp.at("src/tree")}, tmp.at("dst/out").c_str(), 0);
+    mkdir(tmp.at("src/tree/sub.c").c_str(), 0755);
+    writeFile(tmp.at("src/tree/sub.c/inner.h"), "i");
+    // Among the sources: the .c entries, and a directory so named whole.
+    CopyDialog* d = open({tmp.at("src/tree/a.c"), tmp.at("src/tree/b.h"), tmp.at("src/tree/sub.c")},
+                         tmp.at("dst/out").c_str(), 0);
     ASSERT_NE(d, nullptr);
     setText(d->copyField, "*.c");
     Answerer a = answerer();
     EXPECT_TRUE(run(d, a));
-    EXPECT_EQ(names(tmp.at("dst/out")), std::set<std::string>{"a.c"});
+    EXPECT_EQ(names(tmp.at("dst/out")), (std::set<std::string>{"a.c", "sub.c"}));
 
     struct Row {
         const char* copy;
@@ -496,74 +506,97 @@ TEST_F(CopyDlgTest, MoveTakesTheSourcesAway) {
 // Whatever call fails, a copy or a move through the dialog never loses the
 // sources, and the dialog says why it stopped.
 TEST_F(CopyDlgTest, FaultsNeverLoseData) {
-    struct Row {
-        const char* what;
+    struct Fault {
         SysCall kind;
         long nth;
         int err;
-        bool forceWrite;  // no copy_file_range
+        long count;
+    };
+    const Fault noRange{SysCall::CopyRange, 1, ENOSYS, LONG_MAX};    // plain writes
+    const Fault across{SysCall::RenameNoReplace, 1, EXDEV, LONG_MAX};  // a move copies
+    struct Row {
+        const char* what;
+        bool move;
+        bool replaceOld;  // an older "one" waits at the destination, "Overwrite Existing" on
+        std::vector<Fault> faults;
     };
     const Row rows[] = {
-        {"open", SysCall::Open, 2, EACCES, false},
-        {"read", SysCall::Read, 1, EIO, true},
-        {"write: disk full", SysCall::Write, 1, ENOSPC, true},
-        {"copy range: disk full", SysCall::CopyRange, 1, ENOSPC, false},
-        {"mkdir", SysCall::Mkdir, 1, EACCES, false},
-        {"rename (move across)", SysCall::Rename, 1, EXDEV, false},
-        {"rename no-replace", SysCall::RenameNoReplace, 1, EXDEV, false},
-        {"unlink", SysCall::Unlink, 1, EPERM, false},
-        {"sync", SysCall::Sync, 1, EIO, false},
-        {"close", SysCall::Close, 3, EIO, false},
+        {"open", false, false, {{SysCall::Open, 2, EACCES, 1}}},
+        {"read", false, false, {noRange, {SysCall::Read, 1, EIO, 1}}},
+        {"write: disk full", false, false, {noRange, {SysCall::Write, 1, ENOSPC, LONG_MAX}}},
+        {"copy range: disk full", false, false, {{SysCall::CopyRange, 1, ENOSPC, LONG_MAX}}},
+        {"mkdir", false, false, {{SysCall::Mkdir, 1, EACCES, 1}}},
+        {"close", false, false, {{SysCall::Close, 3, EIO, 1}}},
+        {"replacing: rename over", false, true, {{SysCall::Rename, 1, EIO, 1}}},
+        {"replacing: disk full", false, true, {{SysCall::CopyRange, 1, ENOSPC, LONG_MAX}}},
+        {"move across file systems", true, false, {across}},
+        {"move: open", true, false, {across, {SysCall::Open, 2, EACCES, 1}}},
+        {"move: disk full", true, false, {across, noRange, {SysCall::Write, 1, ENOSPC, LONG_MAX}}},
+        {"move: copy range disk full", true, false, {across, {SysCall::CopyRange, 1, ENOSPC, LONG_MAX}}},
+        {"move: mkdir", true, false, {across, {SysCall::Mkdir, 1, EACCES, 1}}},
+        {"move: sync", true, false, {across, {SysCall::Sync, 1, EIO, LONG_MAX}}},
+        {"move: unlink", true, false, {across, {SysCall::Unlink, 1, EPERM, LONG_MAX}}},
+        {"move: replacing, rename over", true, true, {across, {SysCall::Rename, 1, EIO, 1}}},
     };
     const std::string big(200 * 1024, 'b');
-    for (bool move : {false, true}) {
-        for (const Row& row : rows) {
-            SCOPED_TRACE(std::string(row.what) + (move ? " (move)" : " (copy)"));
-            removeTree(tmp.at("src"));
-            removeTree(tmp.at("dst"));
-            mkdir(tmp.at("src").c_str(), 0755);
-            mkdir(tmp.at("dst").c_str(), 0755);
-            mkdir(tmp.at("src/d").c_str(), 0755);
-            writeFile(tmp.at("src/d/big"), big);
-            writeFile(tmp.at("src/one"), "1");
-            CopyDialog* d = open({tmp.at("src/d"), tmp.at("src/one")}, tmp.at("dst").c_str(),
-                                 move ? 1 : 0);
-            ASSERT_NE(d, nullptr);
-            Answerer a = answerer();
-            for (int i = 0; i < 4; i++) a.queue("CopyError", Reply::Ok);  // Continue
-            a.queue("Copy End", Reply::Ok);
-            sysFaultClear();
-            if (row.forceWrite) sysFaultAdd(SysCall::CopyRange, 1, ENOSYS, LONG_MAX);
-            sysFaultAdd(row.kind, row.nth, row.err);
-            bool closed = run(d, a);
-            long hit = sysFaultsHit();
-            sysFaultClear();
-            // Every source is where it was, or whole at the destination.
-            for (const auto& [rel, contents] :
-                 std::vector<std::pair<std::string, std::string>>{{"d/big", big}, {"one", "1"}}) {
-                bool inSource = exists(tmp.at("src/" + rel));
-                bool atDest = exists(tmp.at("dst/" + rel));
-                EXPECT_TRUE(inSource || atDest) << rel << " is lost";
-                if (inSource) {
-                    EXPECT_EQ(readFile(tmp.at("src/" + rel)), contents) << rel;
-                }
-                if (atDest && (!inSource || closed)) {
-                    EXPECT_EQ(readFile(tmp.at("dst/" + rel)), contents) << rel;
-                }
-                if (!move) {
-                    EXPECT_TRUE(inSource) << rel;
-                }
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        removeTree(tmp.at("src"));
+        removeTree(tmp.at("dst"));
+        mkdir(tmp.at("src").c_str(), 0755);
+        mkdir(tmp.at("dst").c_str(), 0755);
+        mkdir(tmp.at("src/d").c_str(), 0755);
+        writeFile(tmp.at("src/d/big"), big);
+        writeFile(tmp.at("src/one"), "1");
+        if (row.replaceOld) writeFile(tmp.at("dst/one"), "old");
+        CopyDialog* d = open({tmp.at("src/d"), tmp.at("src/one")}, tmp.at("dst").c_str(),
+                             row.move ? 1 : 0);
+        ASSERT_NE(d, nullptr);
+        setBox(d, "Overwrite Existing", row.replaceOld);
+        Answerer a = answerer();
+        for (int i = 0; i < 4; i++) a.queue("CopyError", Reply::Ok);  // Continue
+        a.queue("Copy End", Reply::Ok);
+        sysFaultClear();
+        for (const Fault& f : row.faults) sysFaultAdd(f.kind, f.nth, f.err, f.count);
+        bool closed = run(d, a);
+        long hit = sysFaultsHit();
+        sysFaultClear();
+        EXPECT_GT(hit, 0) << "the fault never came";
+        // Every source is where it was, or whole at the destination.
+        const std::pair<std::string, std::string> files[] = {{"d/big", big}, {"one", "1"}};
+        for (const auto& [rel, contents] : files) {
+            bool inSource = exists(tmp.at("src/" + rel));
+            bool atDest = exists(tmp.at("dst/" + rel));
+            EXPECT_TRUE(inSource || atDest) << rel << " is lost";
+            if (inSource) {
+                EXPECT_EQ(readFile(tmp.at("src/" + rel)), contents) << rel;
+            } else {
+                EXPECT_EQ(readFile(tmp.at("dst/" + rel)), contents) << rel;
             }
-            if (hit > 0 && !closed) {
-                ASSERT_FALSE(a.seen.empty());
-                EXPECT_EQ(a.seen.back().box, "Copy End");
-                // The run says what the system said, not just that it ended.
-                if (row.kind == SysCall::Write || row.kind == SysCall::CopyRange) {
-                    EXPECT_NE(a.seen.back().text.find(std::strerror(row.err)), std::string::npos)
+            if (atDest) {
+                std::string there = readFile(tmp.at("dst/" + rel));
+                EXPECT_TRUE(there == contents || (row.replaceOld && rel == "one" && there == "old"))
+                    << rel << " holds a part: " << there.size() << " bytes";
+            }
+            if (!row.move) {
+                EXPECT_TRUE(inSource) << rel;
+            }
+        }
+        if (row.replaceOld && exists(tmp.at("src/one"))) {
+            // Not replaced means the old one is still there whole.
+            EXPECT_TRUE(exists(tmp.at("dst/one")));
+        }
+        if (!closed) {
+            ASSERT_FALSE(a.seen.empty());
+            EXPECT_EQ(a.seen.back().box, "Copy End");
+            // The run says what the system said, not just that it ended.
+            for (const Fault& f : row.faults) {
+                if (f.err == ENOSPC) {
+                    EXPECT_NE(a.seen.back().text.find(std::strerror(f.err)), std::string::npos)
                         << a.seen.back().text;
                 }
             }
-            if (!closed) cpyHide(d);
+            cpyHide(d);
         }
     }
 }
