@@ -179,6 +179,9 @@ static void build(CopyDialog* r) {
                   nullptr);
     r->destField = txtCreate(form, "Destination", 0, IsInfoFrm, "CPY_DEST");
     stackUnder(textField(r->destField), textField(r->sourceField));
+    // The destination is what the user types: it has the keyboard first.
+    XtVaSetValues(r->destField->form, XmNinitialFocus, r->destField->text, nullptr);
+    XtVaSetValues(form, XmNinitialFocus, r->destField->form, nullptr);
     Widget sep = dlgSeparator(form, textField(r->destField));
     r->filterField = txtCreate(form, "Filter", 0, IsInfoFrm, "CPY_FILTER");
     stackUnder(textField(r->filterField), sep);

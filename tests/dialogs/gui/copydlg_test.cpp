@@ -636,3 +636,17 @@ TEST_F(CopyDlgTest, Screenshots) {
 
 }  // namespace
 }  // namespace vantor
+
+namespace vantor {
+namespace {
+TEST_F(CopyDlgTest, TypedLettersReachTheDestination) {
+    CopyDialog* d = open({tmp.at("src/a")}, nullptr, 0);
+    ASSERT_NE(d, nullptr);
+    // No letter is taken by a menu's mnemonic or an accelerator.
+    for (KeySym k : {XK_c, XK_slash, XK_C, XK_w, XK_period})
+        sendKey(d->destField->text, k);
+    pumpUntil([&] { return text(d->destField).size() >= 5; }, 2000);
+    EXPECT_EQ(text(d->destField), "c/cw.");
+}
+}  // namespace
+}  // namespace vantor
