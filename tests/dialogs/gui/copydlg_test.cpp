@@ -399,19 +399,28 @@ TEST_F(CopyDlgTest, StopWithCancelEndsALargeCopyWithoutAPartialFile) {
     Answerer a = answerer();
     a.queue("CopyBreak", Reply::Cancel);
     a.queue("Copy End", Reply::Ok);
-    std::string barLabel;
-    bool stopped = false;
+    std::string barLabel, line, sourceState;
+    bool barDrawn = false, stopped = false;
     inLoop([d] { return d->busy && !d->shownLine.empty(); },
            [&] {
                barLabel = labelText(d->buttons.start);
-               const char* dir = getenv("VANTOR_SHOT_DIR");
-               if (dir) screenshot(std::string(dir) + "/copy-running.png");
+               line = labelText(d->progressLine);
+               sourceState = labelText(d->sourceLabel);
+               Pixel fg = 0;
+               XtVaGetValues(d->progressArea, XmNforeground, &fg, nullptr);
+               XSync(display, False);
+               barDrawn = pixelRgb(d->progressArea, 0, 12) == colourOf(fg);
                btnStopCB(d->buttons.start, d, nullptr);
                stopped = true;
            });
     EXPECT_FALSE(run(d, a));
     EXPECT_TRUE(stopped);
     EXPECT_EQ(barLabel, "Stop");
+    // The whole run, not only the file: entries and bytes of the totals.
+    EXPECT_EQ(line.rfind("1 of 1 entry, ", 0), 0u) << line;
+    EXPECT_NE(line.find(" of 192.0 MB"), std::string::npos) << line;
+    EXPECT_EQ(sourceState, "Copy " + tmp.at("src/big"));
+    EXPECT_TRUE(barDrawn);
     EXPECT_EQ(labelText(d->buttons.start), "Start");
     EXPECT_TRUE(XtIsSensitive(d->buttons.close));
     ASSERT_EQ(a.seen.size(), 2u);
@@ -613,6 +622,16 @@ TEST_F(CopyDlgTest, ReturnInTheDestinationStartsOnce) {
     EXPECT_EQ(dialog()->shell, nullptr);
 }
 
+TEST_F(CopyDlgTest, TypedLettersReachTheDestination) {
+    CopyDialog* d = open({tmp.at("src/a")}, nullptr, 0);
+    ASSERT_NE(d, nullptr);
+    // No letter is taken by a menu's mnemonic or an accelerator.
+    for (KeySym k : {XK_c, XK_slash, XK_C, XK_w, XK_period})
+        sendKey(d->destField->text, k);
+    pumpUntil([&] { return text(d->destField).size() >= 5; }, 2000);
+    EXPECT_EQ(text(d->destField), "c/cw.");
+}
+
 // Pictures of the dialog, for looking at; written when VANTOR_SHOT_DIR is set.
 TEST_F(CopyDlgTest, Screenshots) {
     const char* dir = getenv("VANTOR_SHOT_DIR");
@@ -634,19 +653,5 @@ TEST_F(CopyDlgTest, Screenshots) {
     EXPECT_TRUE(run(d, a));
 }
 
-}  // namespace
-}  // namespace vantor
-
-namespace vantor {
-namespace {
-TEST_F(CopyDlgTest, TypedLettersReachTheDestination) {
-    CopyDialog* d = open({tmp.at("src/a")}, nullptr, 0);
-    ASSERT_NE(d, nullptr);
-    // No letter is taken by a menu's mnemonic or an accelerator.
-    for (KeySym k : {XK_c, XK_slash, XK_C, XK_w, XK_period})
-        sendKey(d->destField->text, k);
-    pumpUntil([&] { return text(d->destField).size() >= 5; }, 2000);
-    EXPECT_EQ(text(d->destField), "c/cw.");
-}
 }  // namespace
 }  // namespace vantor
