@@ -236,7 +236,8 @@ want_gone "Copy - Move"
 pass "a closed question replaced nothing and the run said it was aborted"
 
 # ---- Stop during a long copy ------------------------------------------------------------------
-dd if=/dev/zero of="$fix/src/huge" bs=1M count=1536 status=none || fail "no room for the long copy"
+size_mb=2048
+dd if=/dev/zero of="$fix/src/huge" bs=1M count=$size_mb status=none || fail "no room for the long copy"
 poll 5000 shows huge || fail "huge not shown"
 activate "$wid"
 click_entry huge
@@ -244,19 +245,22 @@ want_selected "huge"
 xdotool key ctrl+c
 dlg=$(want_window "Copy - Move")
 type_dest "$dlg" "$fix/dst"
+# Start is Stop while it runs (bottom left): the pointer waits over it, so
+# the click comes as soon as the copy shows.
+g=$(xdotool getwindowgeometry "$dlg" | awk '/Geometry/ { print $2 }')
+xdotool mousemove --window "$dlg" $(( ${g%x*} / 4 )) $(( ${g#*x} - 45 ))
 xdotool key Return
-# Start is Stop while it runs: bottom left of the dialog.
 started() { ls -a "$fix/dst" | grep -q huge; }
 poll 5000 started || fail "the long copy did not start"
-shot copy-running-e2e
-click_in "$dlg" 25 45
-brk=$(want_window "Copy Process")
+xdotool click 1
+want_window "Copy Process" >/dev/null
+shot copy-break-e2e
 press_box "Copy Process" middle
 want_window "Copy End" >/dev/null
 press_box "Copy End" left
 want_gone "Copy End"
 ls -a "$fix/dst" | grep -q huge && fail "a part of huge was left: $(ls -a "$fix/dst" | grep huge)"
-[ "$(stat -c %s "$fix/src/huge")" = $((1536 << 20)) ] || fail "the source changed"
+[ "$(stat -c %s "$fix/src/huge")" = $(( size_mb << 20 )) ] || fail "the source changed"
 pass "Stop and Cancel ended the long copy with no part left"
 
 activate "$(window_named "Copy - Move")"; xdotool key Escape
