@@ -147,14 +147,21 @@ int UdchDelete(Udch* node, UdchDestFn dest)
 {
     if (!node)
         return 0;
+    if (node->item) {
+        if (!dest || !dest(node->item))
+            return 0;
+        node->item = nullptr;
+    }
+    // The links are read only now: a destructor may take other members out
+    // of the same list (a window closing the dialogs it owns), and the
+    // neighbours seen before it ran may be gone.
     Udch* prev = node->prev;
     Udch* next = node->next;
-    if (!UdchDestroy(node, dest))
-        return 0;
     if (prev)
         prev->next = next;
     if (next)
         next->prev = prev;
+    std::free(node);
     return 1;
 }
 

@@ -230,6 +230,42 @@ TEST_F(ChainTest, DeleteRefusedKeepsNodeLinked)
     expectConsistent(head);
 }
 
+// An owner whose destructor takes other members out of the same list, as a
+// window closing the dialogs it owns: a neighbour the deletion saw before
+// the destructor ran may be gone by the time the node is unlinked.
+Udch* ownerList = nullptr;
+const char* ownedName = nullptr;
+int ownerDest(void* p)
+{
+    Item* item = static_cast<Item*>(p);
+    if (ownedName && std::strcmp(item->name, "owner") == 0) {
+        const char* owned = ownedName;
+        ownedName = nullptr;
+        if (!UdchDelete(UdchFind(ownerList, owned, byName), ownerDest))
+            return 0;
+    }
+    return itemDest(p);
+}
+
+TEST_F(ChainTest, DestructorTakingItsNeighboursOut)
+{
+    struct Row {
+        const char* owned;
+        const char* left;
+    };
+    const Row rows[] = {{"p", "a z "}, {"a", "p z "}, {"z", "a p "}};  // after, before, further on
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.owned);
+        EXPECT_EQ(UdchEmpty(head, itemDest), 1);
+        add({"a", "owner", "p", "z"}, byName);
+        ownerList = head;
+        ownedName = row.owned;
+        EXPECT_EQ(UdchDelete(UdchFind(head, "owner", byName), ownerDest), 1);
+        EXPECT_EQ(names(head), std::string(row.left));
+        expectConsistent(head);
+    }
+}
+
 TEST_F(ChainTest, EmptyAndDelDestroysHeadItemToo)
 {
     add({"a", "b"}, byName);
