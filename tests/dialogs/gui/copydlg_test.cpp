@@ -632,6 +632,29 @@ TEST_F(CopyDlgTest, TypedLettersReachTheDestination) {
     EXPECT_EQ(text(d->destField), "c/cw.");
 }
 
+// A file window that closes takes its dialog along.
+TEST_F(CopyDlgTest, ClosingTheWindowOfAHiddenDialog) {
+    Udch* node = winListAdd(winList, "mainwin");
+    ASSERT_NE(node, nullptr);
+    auto* other = static_cast<FileWindow*>(static_cast<WinRec*>(node->item)->object);
+    mwinView(other);
+    ASSERT_TRUE(waitViewable(other->shell));
+    ASSERT_EQ(mwinRequestCopyMove(other, {tmp.at("src/a")}, tmp.at("dst").c_str(), kKeepMoveOption), 1);
+    auto* d = static_cast<CopyDialog*>(other->copyDialog);
+    ASSERT_TRUE(waitViewable(d->shell));
+    pump();
+    btnCpyCloseCB(nullptr, d, nullptr);
+    pump();
+    // The window goes and takes its dialog's record with it; the rest of
+    // the registry stays whole.
+    EXPECT_EQ(UdchDelete(node, winListDest), 1);
+    pump();
+    EXPECT_EQ(winListCount(winList, kWinCopy), 0);
+    EXPECT_EQ(winListCount(winList, kWinFile), 1);
+    winBuildWinMenu(nullptr, nullptr);
+    pump();
+}
+
 // Pictures of the dialog, for looking at; written when VANTOR_SHOT_DIR is set.
 TEST_F(CopyDlgTest, Screenshots) {
     const char* dir = getenv("VANTOR_SHOT_DIR");
