@@ -426,10 +426,17 @@ TEST_F(CopyDlgTest, StopWithCancelEndsALargeCopyWithoutAPartialFile) {
     ASSERT_EQ(a.seen.size(), 2u);
     EXPECT_EQ(a.seen[0].box, "CopyBreak");
     EXPECT_EQ(a.seen[1].text, "Copying the selected files is aborted");
-    EXPECT_EQ(names(tmp.at("dst")), std::set<std::string>{});
     struct stat st;
     ASSERT_EQ(stat(tmp.at("src/big").c_str(), &st), 0);
     EXPECT_EQ(static_cast<size_t>(st.st_size), size);
+    // Stopped mid-file: nothing is left. A machine fast enough to finish
+    // the file before the first dispatch may keep it, but only whole.
+    std::set<std::string> left = names(tmp.at("dst"));
+    if (!left.empty()) {
+        EXPECT_EQ(left, std::set<std::string>{"big"});
+        ASSERT_EQ(stat(tmp.at("dst/big").c_str(), &st), 0);
+        EXPECT_EQ(static_cast<size_t>(st.st_size), size);
+    }
 }
 
 TEST_F(CopyDlgTest, WhileBusyCloseAndAnotherOpeningChangeNothing) {
