@@ -29,6 +29,7 @@
 #include "main/wiring.h"
 
 #include "app/registry.h"
+#include "dialogs/copydlg.h"
 #include "dialogs/prompts.h"
 #include "dialogs/removedlg.h"
 #include "dirmodel/direntry.h"
@@ -41,6 +42,7 @@ namespace vantor {
 
 static void registerWindowKinds() {
     mwinRegisterKind();  // kind 2, file windows
+    cpyRegisterKind();   // kind 6, Copy/Move dialogs
     remRegisterKind();   // kind 7, Remove dialogs
     mkdirRegisterKind(); // kind 9, New directory
 }
@@ -51,6 +53,7 @@ void installHooks() {
     registryHooks.closeWindow = mwinQuitCB;
 
     // the file operation dialogs
+    mwinHooks.copyMove = cpyCopyMove;
     mwinHooks.remove = remOpenFor;
     mwinHooks.makeDir = mkdirOpen;
     mwinHooks.filter = fltrView;

@@ -256,6 +256,17 @@ click_button parent
 want_title "$fix"
 
 # ---- drag and drop between two windows -----------------------------------------------
+# A drop opens the real Copy/Move dialog over the windows: closed by Escape
+# (nothing copied), so that it hides no button the next drags aim at.
+copy_dialog() { xdotool search --onlyvisible --name '^Copy - Move$' 2>/dev/null | head -1; }
+no_copy_dialog() { [ -z "$(copy_dialog)" ]; }
+close_copy_dialog() {
+  poll 5000 bash -c "xdotool search --onlyvisible --name '^Copy - Move\$' >/dev/null" ||
+    fail "the drop opened no Copy/Move dialog"
+  activate "$(copy_dialog)"
+  xdotool key Escape
+  poll 5000 no_copy_dialog || fail "Escape did not close the Copy/Move dialog"
+}
 click_button newwindow
 two_windows() { [ "$(xdotool search --onlyvisible --name "vantor \[$fix\]" | wc -l)" -ge 2 ]; }
 poll 10000 two_windows || fail "no second window"
@@ -289,6 +300,7 @@ want_cursor copy "back over the pane"
 xdotool mouseup 1
 poll 5000 grep -qxF "vantor: request copyMove move=-1 [$fix/alpha] -> [$fix/dest/alpha]" "$fix.err" ||
   fail "the drop did not ask for the Copy/Move dialog"
+close_copy_dialog
 want_selected "gamma" "the drag of an unselected entry"
 not_copy() { ! cursor_is copy; }
 poll 3000 not_copy || fail "the drag cursor stayed"
@@ -319,6 +331,7 @@ want_cursor copy "two names over a directory"
 xdotool mouseup 1
 poll 5000 grep -qxF "vantor: request copyMove move=-1 [$fix/beta] [$fix/gamma] -> [$fix/dest/deeper]" "$fix.err" ||
   fail "the drop of two names on deeper"
+close_copy_dialog
 pass "two selected names go only into a directory"
 
 # ---- the X selection ------------------------------------------------------------------

@@ -1,0 +1,269 @@
+#!/usr/bin/env bash
+# Copies and moves files through the real program as a user does: selects
+# entries, opens the Copy/Move dialog by Ctrl+C, F4 and by a drag onto
+# another window, types the destination and presses Return; answers the
+# overwrite question with Overwrite, All and by closing it; stops a long
+# copy. Checks what a user sees: the file system, the titles of the windows
+# and boxes, and the file windows' status lines (mirrored into a window
+# property with VANTOR_TRACE), which show the result at once. Every wait is
+# a poll under a deadline.
+#
+# Usage: copy_e2e.sh VANTOR OUTDIR
+set -uo pipefail
+if [ -z "${VANTOR_E2E_OWN_DISPLAY:-}" ]; then
+  VANTOR_E2E_OWN_DISPLAY=1 exec "$(dirname "$0")/../../tools/with-display.sh" bash "$0" "$@"
+fi
+vantor=$(realpath "$1")
+out=$(realpath "${2:-.}")
+mkdir -p "$out"
+fix="$out/fixture.$$"
+pid=""
+cleanup() {
+  [ -n "$pid" ] && kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
+  rm -rf "$fix"
+}
+trap cleanup EXIT
+. "$(dirname "$0")/lib.sh"
+
+# ---- fixture --------------------------------------------------------------------
+mkdir -p "$fix/src" "$fix/dst"
+printf 'a' > "$fix/src/alpha"
+printf 'bb' > "$fix/src/beta"
+printf 'ccc' > "$fix/src/gamma"
+printf 'dddd' > "$fix/src/two words"
+cd "$fix/src" || fail "no fixture"
+VANTOR_TRACE=1 "$vantor" 2>"$fix.err" &
+pid=$!
+poll 20000 grep -q '^vantor: painted' "$fix.err" || fail "no first paint"
+wid=$(xdotool search --onlyvisible --name "vantor \[$fix/src\]" | head -1)
+[ -n "$wid" ] || fail "no window titled with $fix/src"
+xdotool windowmove "$wid" 0 0
+
+prop() { xprop -id "${2:-$wid}" -notype "$1" 2>/dev/null | sed -e 's/^[^=]*= "//' -e 's/"$//'; }
+title() { xdotool getwindowname "${1:-$wid}"; }
+title_is() { [ "$(title "${2:-$wid}")" = "$1" ]; }
+prefix=$(title | sed 's/ vantor \[.*//')
+t_of() { echo "$prefix vantor [$1]"; }
+want_title() { poll 5000 title_is "$(t_of "$1")" "${2:-$wid}" || fail "title '$(title "${2:-$wid}")', expected $1"; }
+status_has() { prop _VANTOR_STATUS "${2:-$wid}" | grep -q -- "$1"; }
+# At once: well inside the 3 s of the refresh timer.
+want_status_now() {
+  poll 2000 status_has "$1" "${2:-$wid}" || fail "status '$(prop _VANTOR_STATUS "${2:-$wid}")', expected '$1'"
+}
+
+entries() { prop _VANTOR_ENTRIES "${1:-$wid}" | sed 's/\\n/\n/g' | sed '/^$/d'; }
+field_of() {
+  entries "${3:-$wid}" | awk -v n="$1" -v f="$2" '{
+    x = $1; y = $2; m = $3; $1 = $2 = $3 = ""; sub(/^ +/, "")
+    if ($0 == n) { if (f == "x") print x; else if (f == "y") print y; else print m } }'
+}
+pos_of() { echo "$(field_of "$1" x "${2:-$wid}") $(field_of "$1" y "${2:-$wid}")"; }
+shows() { [ -n "$(field_of "$1" x "${2:-$wid}")" ]; }
+selected() { entries "${1:-$wid}" | awk '$3 ~ /s/' | cut -d' ' -f4- | paste -sd'|'; }
+selected_is() { [ "$(selected)" = "$1" ]; }
+want_selected() { poll 5000 selected_is "$1" || fail "selected '$(selected)', expected '$1'"; }
+click_entry() {
+  local w=${2:-$wid} pos; pos=$(pos_of "$1" "$w"); [ "$pos" != " " ] || fail "no entry $1"
+  # shellcheck disable=SC2086
+  xdotool mousemove --window "$w" $pos click 1
+}
+button_at() { prop _VANTOR_BUTTONS "${2:-$wid}" | sed 's/\\n/\n/g' | awk -v n="$1" '$1 == n { print $2, $3 }'; }
+click_button() {
+  local w=${2:-$wid} pos; pos=$(button_at "$1" "$w"); [ -n "$pos" ] || fail "no button $1"
+  # shellcheck disable=SC2086
+  xdotool mousemove --window "$w" $pos click 1
+}
+focused() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]; }
+activate() {
+  local w=$1 h
+  h=$(xdotool getwindowgeometry "$w" | awk '/Geometry/ { split($2, g, "x"); print g[2] }')
+  xdotool mousemove --window "$w" 40 $(( h - 8 )) click 1
+  poll 5000 focused "$w" || fail "window $w did not take the focus"
+}
+shot() { import -window root "$out/$1.png" 2>/dev/null; }
+
+# The dialog and the boxes, by title.
+window_named() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1; }
+has_window() { [ -n "$(window_named "$1")" ]; }
+no_window() { [ -z "$(window_named "$1")" ]; }
+want_window() { poll "${2:-5000}" has_window "$1" || fail "no window '$1'"; window_named "$1"; }
+want_gone() { poll "${2:-5000}" no_window "$1" || fail "the window '$1' stayed"; }
+# A point of a window at fractions of its width and height (percent), from
+# the bottom when the height figure is negative (pixels).
+click_in() {  # click_in WINDOW XPERCENT YPIXELS_FROM_BOTTOM
+  local g w h
+  g=$(xdotool getwindowgeometry "$1" | awk '/Geometry/ { print $2 }')
+  w=${g%x*}; h=${g#*x}
+  xdotool mousemove --window "$1" $(( w * $2 / 100 )) $(( h - $3 )) click 1
+}
+# The box's buttons sit in a row at its foot: OK left, Cancel middle, Help right.
+press_box() {  # press_box TITLE left|middle|right
+  local b; b=$(want_window "$1")
+  case $2 in left) click_in "$b" 17 22 ;; middle) click_in "$b" 50 22 ;; right) click_in "$b" 83 22 ;; esac
+}
+# Typed key by key: "xdotool type" remaps keys on the fly, which the
+# toolkit does not follow on this server.
+type_keys() {
+  local text=$1 i c syms=()
+  for (( i = 0; i < ${#text}; i++ )); do
+    c=${text:i:1}
+    case $c in
+      /) syms+=(slash) ;; .) syms+=(period) ;; -) syms+=(minus) ;; _) syms+=(underscore) ;;
+      " ") syms+=(space) ;; *) syms+=("$c") ;;
+    esac
+  done
+  xdotool key --clearmodifiers --delay 5 "${syms[@]}"
+}
+type_dest() {  # into the dialog's Destination field, which has the keyboard first
+  local d=$1
+  poll 5000 focused "$d" || activate "$d"
+  xdotool key --clearmodifiers End shift+Home BackSpace  # the last destination is offered
+  type_keys "$2"
+}
+
+poll 5000 shows "two words" || fail "the window shows no entries"
+
+# ---- Ctrl+C: a selection with a blank in a name, typed destination, Return ----
+activate "$wid"
+click_entry alpha
+xdotool keydown shift; click_entry "two words"; xdotool keyup shift
+want_selected "alpha|two words"
+xdotool key ctrl+c
+dlg=$(want_window "Copy - Move")
+type_dest "$dlg" "$fix/dst"
+shot copy-dialog
+xdotool key Return
+want_gone "Copy - Move"
+for n in alpha "two words"; do
+  [ "$(cat "$fix/dst/$n" 2>/dev/null)" = "$(cat "$fix/src/$n")" ] || fail "'$n' not copied"
+done
+[ "$(ls "$fix/dst" | paste -sd,)" = "alpha,two words" ] || fail "dst holds $(ls "$fix/dst" | paste -sd,)"
+pass "Ctrl+C copied two names, one with a blank, into the typed destination"
+
+# ---- a second window on dst shows what arrives at once ----------------------------
+click_button newwindow
+two_windows() { [ "$(xdotool search --onlyvisible --name "vantor \[$fix/src\]" | wc -l)" -ge 2 ]; }
+poll 10000 two_windows || fail "no second window"
+wid2=$(xdotool search --onlyvisible --name "vantor \[$fix/src\]" | grep -v "^$wid\$" | head -1)
+xdotool windowmove "$wid2" 0 530
+click_button parent "$wid2"
+want_title "$fix" "$wid2"
+poll 5000 shows dst "$wid2" || fail "the second window shows no dst"
+read -r x y <<<"$(pos_of dst "$wid2")"
+xdotool mousemove --window "$wid2" "$x" "$y" click --repeat 2 --delay 80 1
+want_title "$fix/dst" "$wid2"
+poll 5000 status_has "in 2 Files" "$wid2" || fail "dst window: '$(prop _VANTOR_STATUS "$wid2")'"
+
+# ---- F4: move -----------------------------------------------------------------------
+printf 'eeeee' > "$fix/src/epsilon"
+poll 5000 shows epsilon || fail "epsilon not shown"
+activate "$wid"
+click_entry epsilon
+want_selected "epsilon"
+xdotool key F4
+dlg=$(want_window "Copy - Move")
+type_dest "$dlg" "$fix/dst"
+xdotool key Return
+want_gone "Copy - Move"
+[ -e "$fix/src/epsilon" ] && fail "F4 left the source"
+[ "$(cat "$fix/dst/epsilon" 2>/dev/null)" = eeeee ] || fail "F4 did not move epsilon"
+want_status_now "in 4 Files"
+want_status_now "in 3 Files" "$wid2"
+pass "F4 moved epsilon; both windows showed it at once"
+
+# ---- a drag onto the other window opens the dialog with the destination ---------------
+printf 'zz' > "$fix/src/zeta"
+poll 5000 shows zeta || fail "zeta not shown"
+read -r x y <<<"$(pos_of zeta)"
+read -r dx dy <<<"$(pos_of alpha "$wid2")"
+xdotool mousemove --window "$wid" "$x" "$y" mousedown 1
+xdotool mousemove --window "$wid" $((x + 10)) $((y + 10))
+xdotool mousemove --window "$wid2" $((dx + 250)) $((dy + 150))
+xdotool mousemove --window "$wid2" $((dx + 260)) $((dy + 150))
+xdotool mouseup 1
+dlg=$(want_window "Copy - Move")
+poll 5000 grep -qF "request copyMove move=-1 [$fix/src/zeta] -> [$fix/dst/zeta]" "$fix.err" ||
+  fail "the drop asked for no dialog"
+xdotool key Return
+want_gone "Copy - Move"
+[ "$(cat "$fix/dst/zeta" 2>/dev/null)" = zz ] || fail "the drop did not copy zeta"
+[ -e "$fix/src/zeta" ] || fail "the drop moved zeta"
+want_status_now "in 4 Files" "$wid2"
+pass "a drag onto the other window copied to the computed destination"
+
+# ---- the overwrite question -------------------------------------------------------------
+printf 'new' > "$fix/src/alpha"; printf 'new' > "$fix/src/beta"
+overwrite_run() {  # overwrite_run ANSWER...: alpha and beta onto their older copies
+  printf 'old' > "$fix/dst/alpha"; printf 'old' > "$fix/dst/beta"
+  activate "$wid"
+  click_entry alpha
+  xdotool keydown shift; click_entry beta; xdotool keyup shift
+  want_selected "alpha|beta"
+  xdotool key ctrl+c
+  dlg=$(want_window "Copy - Move")
+  type_dest "$dlg" "$fix/dst"
+  xdotool key Return
+  local a
+  for a in "$@"; do
+    box=$(want_window "Overwrite existing file")
+    [ "$a" = shot ] && { shot copy-overwrite-e2e; continue; }
+    case $a in
+      overwrite) press_box "Overwrite existing file" left ;;
+      all) press_box "Overwrite existing file" middle ;;
+      close) xdotool windowactivate --sync "$box" 2>/dev/null; xdotool key Escape ;;
+    esac
+    poll 5000 bash -c "! xdotool search --onlyvisible --name '^Overwrite existing file\$' | grep -qx '$box'" ||
+      fail "the box stayed after $a"
+  done
+}
+overwrite_run shot overwrite overwrite
+want_gone "Copy - Move"
+[ "$(cat "$fix/dst/alpha")$(cat "$fix/dst/beta")" = newnew ] || fail "Overwrite did not replace"
+pass "Overwrite replaced each after asking"
+overwrite_run all
+want_gone "Copy - Move"
+[ "$(cat "$fix/dst/alpha")$(cat "$fix/dst/beta")" = newnew ] || fail "All did not replace both"
+pass "All replaced both after one question"
+overwrite_run close
+end=$(want_window "Copy End")
+[ "$(cat "$fix/dst/alpha")$(cat "$fix/dst/beta")" = oldold ] || fail "a closed question replaced something"
+press_box "Copy End" left
+want_gone "Copy End"
+has_window "Copy - Move" || fail "the dialog closed after an abort"
+dlg=$(window_named "Copy - Move")
+xdotool key Escape
+want_gone "Copy - Move"
+pass "a closed question replaced nothing and the run said it was aborted"
+
+# ---- Stop during a long copy ------------------------------------------------------------------
+size_mb=2048
+dd if=/dev/zero of="$fix/src/huge" bs=1M count=$size_mb status=none || fail "no room for the long copy"
+poll 5000 shows huge || fail "huge not shown"
+activate "$wid"
+click_entry huge
+want_selected "huge"
+xdotool key ctrl+c
+dlg=$(want_window "Copy - Move")
+type_dest "$dlg" "$fix/dst"
+# Start is Stop while it runs (bottom left): the pointer waits over it, so
+# the click comes as soon as the copy shows.
+g=$(xdotool getwindowgeometry "$dlg" | awk '/Geometry/ { print $2 }')
+xdotool mousemove --window "$dlg" $(( ${g%x*} / 4 )) $(( ${g#*x} - 45 ))
+xdotool key Return
+started() { ls -a "$fix/dst" | grep -q huge; }
+poll 5000 started || fail "the long copy did not start"
+xdotool click 1
+want_window "Copy Process" >/dev/null
+shot copy-break-e2e
+press_box "Copy Process" middle
+want_window "Copy End" >/dev/null
+press_box "Copy End" left
+want_gone "Copy End"
+ls -a "$fix/dst" | grep -q huge && fail "a part of huge was left: $(ls -a "$fix/dst" | grep huge)"
+[ "$(stat -c %s "$fix/src/huge")" = $(( size_mb << 20 )) ] || fail "the source changed"
+pass "Stop and Cancel ended the long copy with no part left"
+
+activate "$(window_named "Copy - Move")"; xdotool key Escape
+want_gone "Copy - Move"
+kill "$pid"; wait "$pid" 2>/dev/null; pid=""
+pass "all done"
