@@ -188,5 +188,52 @@ TEST(RunPacer, StopFromTheDispatchEndsTheRun)
     EXPECT_TRUE(names(tmp.at("dst")).empty());
 }
 
+// Counting a huge tree takes time of its own: the view is served while it
+// counts, and a Stop given then ends the run before anything is touched.
+TEST(RunPacer, CountingDispatchesAndAStopThenTouchesNothing)
+{
+    TempDir tmp;
+    mkdir(tmp.at("dst").c_str(), 0755);
+    mkdir(tmp.at("tree").c_str(), 0755);
+    constexpr int kFiles = 3000;
+    for (int i = 0; i < kFiles; ++i)
+        writeFile(tmp.at("tree/f" + std::to_string(i)), "");
+    StepClock clock;
+    clock.step = 60;  // every reading is a due interval
+    for (bool stop : {false, true}) {
+        SCOPED_TRACE(stop ? "stopped while counting" : "counting served");
+        CopyRecorder copyView;
+        copyView.stopAfterFirstDispatch = stop;
+        CopyRunner copier(copyView, clock.fn());
+        CopyRequest c;
+        c.sources = {tmp.at("tree")};
+        c.destination = tmp.at("dst/copy");
+        RunOutcome co = copier.cpyStart(c);
+
+        RemoveRecorder removeView;
+        removeView.stopAfterFirstDispatch = stop;
+        RemoveRunner remover(removeView, clock.fn());
+        RemoveRequest r;
+        r.sources = {stop ? tmp.at("tree") : tmp.at("dst/copy")};
+        r.flags = rmRecursive | rmEmptyDirs;
+        RunOutcome ro = remover.remStart(r);
+        if (stop) {
+            EXPECT_EQ(co.end, RunEnd::Aborted);
+            EXPECT_EQ(ro.end, RunEnd::Aborted);
+            EXPECT_EQ(copyView.dispatches, 1);
+            EXPECT_EQ(removeView.dispatches, 1);
+            EXPECT_FALSE(exists(tmp.at("dst/copy")));
+            EXPECT_EQ(names(tmp.at("tree")).size(), static_cast<size_t>(kFiles));
+        } else {
+            EXPECT_EQ(co.end, RunEnd::Succeeded);
+            EXPECT_EQ(ro.end, RunEnd::Succeeded);
+            // the counting pass alone asks every 256 entries
+            EXPECT_GE(copyView.dispatches, kFiles / 256);
+            EXPECT_GE(removeView.dispatches, kFiles / 256);
+            EXPECT_FALSE(exists(tmp.at("dst/copy")));
+        }
+    }
+}
+
 }  // namespace
 }  // namespace vantor

@@ -155,6 +155,7 @@ struct RemoveRecorder : RemoveRunView {
     RunAnswer errorAnswer = RunAnswer::Skip;
     std::vector<RunFigures> figures;
     int dispatches = 0;
+    bool stopAfterFirstDispatch = false;
 
     RunAnswer remAsk(const std::string& p) override
     {
@@ -174,7 +175,7 @@ struct RemoveRecorder : RemoveRunView {
     bool remDispatch() override
     {
         ++dispatches;
-        return false;
+        return stopAfterFirstDispatch;
     }
 };
 

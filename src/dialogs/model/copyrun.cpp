@@ -158,9 +158,23 @@ RunOutcome CopyRunner::cpyStart(const CopyRequest& request)
     firstErr_ = 0;
     entrySize_ = entryDone_ = 0;
     RunTotals totals;
-    if (run_.countFirst)
-        totals = runCountSources(run_.sources, (run_.flags & copyRecursive) != 0);
     pacer_.restart();
+    if (run_.countFirst) {
+        bool stopped = false;
+        totals = runCountSources(run_.sources, (run_.flags & copyRecursive) != 0, nullptr, true,
+                                 [this, &stopped] {
+                                     if (pacer_.due())
+                                         stopped = view_.cpyDispatch();
+                                     return !stopped;
+                                 });
+        if (stopped) {  // Stop while counting: nothing was copied yet
+            busy_ = false;
+            RunOutcome o;
+            o.end = RunEnd::Aborted;
+            o.message = kCopyAborted;
+            return o;
+        }
+    }
     meter_.start(totals, clock_());
 
     params_ = CopyParams{};

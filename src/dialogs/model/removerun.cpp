@@ -60,10 +60,22 @@ RunOutcome RemoveRunner::remStart(const RemoveRequest& request)
     firstErr_ = 0;
     RunTotals totals;
     std::vector<int64_t> perSource;
-    if (run_.countFirst)
-        totals = runCountSources(run_.sources, (run_.flags & rmRecursive) != 0, &perSource,
-                                 false);
     pacer_.restart();
+    if (run_.countFirst) {
+        bool stopped = false;
+        totals = runCountSources(run_.sources, (run_.flags & rmRecursive) != 0, &perSource,
+                                 false, [this, &stopped] {
+                                     if (pacer_.due())
+                                         stopped = view_.remDispatch();
+                                     return !stopped;
+                                 });
+        if (stopped) {  // Stop while counting: nothing was removed yet
+            busy_ = false;
+            o.end = RunEnd::Aborted;
+            o.message = kRemoveAborted;
+            return o;
+        }
+    }
     meter_.start(totals, clock_());
 
     uint32_t flags = run_.flags & (rmAskEach | rmRecursive | rmEmptyDirs);

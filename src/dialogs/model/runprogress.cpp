@@ -24,14 +24,20 @@ RunClock runMonotonicClock()
 
 namespace {
 
+// Entries between two questions to keepGoing: asking costs a clock read,
+// an entry costs a directory-entry read.
+constexpr int64_t kCountAskEvery = 256;
+
 // One directory and everything below it; an explicit stack of open
-// readers, so a deep tree costs no native stack.
-void countTree(const std::string& path, const struct stat& top, bool sizes, RunTotals& t)
+// readers, so a deep tree costs no native stack. False when keepGoing
+// stopped it.
+bool countTree(const std::string& path, const struct stat& top, bool sizes, RunTotals& t,
+               const RunKeepGoing& keepGoing)
 {
     std::vector<std::unique_ptr<DirReader>> stack;
     auto first = std::make_unique<DirReader>();
     if (!first->open(AT_FDCWD, path.c_str(), &top))
-        return;  // the run itself reports what cannot be read
+        return true;  // the run itself reports what cannot be read
     stack.push_back(std::move(first));
     while (!stack.empty()) {
         DirReader& r = *stack.back();
@@ -42,6 +48,8 @@ void countTree(const std::string& path, const struct stat& top, bool sizes, RunT
             continue;
         }
         ++t.entries;
+        if (keepGoing && t.entries % kCountAskEvery == 0 && !keepGoing())
+            return false;
         if (type == DT_DIR) {
             auto sub = std::make_unique<DirReader>();
             if (sub->open(r.fd(), name))
@@ -61,12 +69,14 @@ void countTree(const std::string& path, const struct stat& top, bool sizes, RunT
                 stack.push_back(std::move(sub));
         }
     }
+    return true;
 }
 
 }  // namespace
 
 RunTotals runCountSources(const std::vector<std::string>& paths, bool recursive,
-                          std::vector<int64_t>* perSource, bool sizes)
+                          std::vector<int64_t>* perSource, bool sizes,
+                          const RunKeepGoing& keepGoing)
 {
     RunTotals t{0, 0};
     if (perSource)
@@ -78,8 +88,11 @@ RunTotals runCountSources(const std::vector<std::string>& paths, bool recursive,
             ++t.entries;
             if (S_ISREG(st.st_mode) && sizes)
                 t.bytes += st.st_size;
-            else if (S_ISDIR(st.st_mode) && recursive)
-                countTree(p, st, sizes, t);
+            else if (S_ISDIR(st.st_mode) && recursive && !countTree(p, st, sizes, t, keepGoing)) {
+                if (perSource)
+                    perSource->clear();
+                return RunTotals{};
+            }
         }
         if (perSource)
             perSource->push_back(t.entries - before);

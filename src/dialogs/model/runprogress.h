@@ -29,8 +29,14 @@ struct RunTotals {
 // files are asked for their status, for their size, and anything else only
 // where the directory records no type. `perSource`, when given, gets one
 // figure per path (its own entries).
+//
+// A huge tree takes a while to count, so `keepGoing`, when given, is asked
+// every few hundred entries (the view dispatches its events there); when it
+// answers false the counting stops and the totals are unknown (-1).
+using RunKeepGoing = std::function<bool()>;
 RunTotals runCountSources(const std::vector<std::string>& paths, bool recursive,
-                          std::vector<int64_t>* perSource = nullptr, bool sizes = true);
+                          std::vector<int64_t>* perSource = nullptr, bool sizes = true,
+                          const RunKeepGoing& keepGoing = nullptr);
 
 // The figures of one moment of a run; -1 marks what is not known.
 struct RunFigures {

@@ -494,7 +494,15 @@ TEST_F(RemoveDialogTest, StopAndTheBusyDialog) {
                        r->runner.running().sources == std::vector<std::string>{at("big")};
     };
     script = {{"RemoveBreak", kCancel}, {"Remove End", kOk}};
-    whileBusy = [&] { guitest::press(r->startButton); };  // now Stop
+    // Stop once removing is under way (the counting pass before it may be
+    // stopped too, but then there is no whole-run line to look at).
+    std::function<void()> stopOnceRemoving = [&] {
+        if (guitest::labelText(r->progressLabel).find("entries") == std::string::npos)
+            whileBusy = stopOnceRemoving;
+        else
+            guitest::press(r->startButton);  // now Stop
+    };
+    whileBusy = stopOnceRemoving;
     start(30000);
     EXPECT_EQ(stopLabel, "Stop");
     EXPECT_TRUE(refusedClose);
