@@ -10,20 +10,8 @@
 #
 # Usage: copy_e2e.sh VANTOR OUTDIR
 set -uo pipefail
-if [ -z "${VANTOR_E2E_OWN_DISPLAY:-}" ]; then
-  VANTOR_E2E_OWN_DISPLAY=1 exec "$(dirname "$0")/../../tools/with-display.sh" bash "$0" "$@"
-fi
-vantor=$(realpath "$1")
-out=$(realpath "${2:-.}")
-mkdir -p "$out"
-fix="$out/fixture.$$"
-pid=""
-cleanup() {
-  [ -n "$pid" ] && kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
-  rm -rf "$fix"
-}
-trap cleanup EXIT
 . "$(dirname "$0")/lib.sh"
+e2e_begin "$0" "$@"
 
 # ---- fixture --------------------------------------------------------------------
 mkdir -p "$fix/src" "$fix/dst"
@@ -32,20 +20,8 @@ printf 'bb' > "$fix/src/beta"
 printf 'ccc' > "$fix/src/gamma"
 printf 'dddd' > "$fix/src/two words"
 cd "$fix/src" || fail "no fixture"
-VANTOR_TRACE=1 "$vantor" 2>"$fix.err" &
-pid=$!
-poll 20000 grep -q '^vantor: painted' "$fix.err" || fail "no first paint"
-wid=$(xdotool search --onlyvisible --name "vantor \[$fix/src\]" | head -1)
-[ -n "$wid" ] || fail "no window titled with $fix/src"
-xdotool windowmove "$wid" 0 0
+e2e_start "$fix/src"
 
-prop() { xprop -id "${2:-$wid}" -notype "$1" 2>/dev/null | sed -e 's/^[^=]*= "//' -e 's/"$//'; }
-title() { xdotool getwindowname "${1:-$wid}"; }
-title_is() { [ "$(title "${2:-$wid}")" = "$1" ]; }
-prefix=$(title | sed 's/ vantor \[.*//')
-t_of() { echo "$prefix vantor [$1]"; }
-want_title() { poll 5000 title_is "$(t_of "$1")" "${2:-$wid}" || fail "title '$(title "${2:-$wid}")', expected $1"; }
-status_has() { prop _VANTOR_STATUS "${2:-$wid}" | grep -q -- "$1"; }
 # At once: well inside the 3 s of the refresh timer.
 want_status_now() {
   poll 2000 status_has "$1" "${2:-$wid}" || fail "status '$(prop _VANTOR_STATUS "${2:-$wid}")', expected '$1'"
@@ -147,11 +123,11 @@ poll 10000 two_windows || fail "no second window"
 wid2=$(xdotool search --onlyvisible --name "vantor \[$fix/src\]" | grep -v "^$wid\$" | head -1)
 xdotool windowmove "$wid2" 0 530
 click_button parent "$wid2"
-want_title "$fix" "$wid2"
+want_title_of "$fix" "$wid2"
 poll 5000 shows dst "$wid2" || fail "the second window shows no dst"
 read -r x y <<<"$(pos_of dst "$wid2")"
 xdotool mousemove --window "$wid2" "$x" "$y" click --repeat 2 --delay 80 1
-want_title "$fix/dst" "$wid2"
+want_title_of "$fix/dst" "$wid2"
 poll 5000 status_has "in 2 Files" "$wid2" || fail "dst window: '$(prop _VANTOR_STATUS "$wid2")'"
 
 # ---- F4: move -----------------------------------------------------------------------

@@ -13,20 +13,8 @@
 set -uo pipefail
 # A display of its own: other GUI tests running at the same time would take
 # the keyboard focus and the pointer from under the clicks and keys here.
-if [ -z "${VANTOR_E2E_OWN_DISPLAY:-}" ]; then
-  VANTOR_E2E_OWN_DISPLAY=1 exec "$(dirname "$0")/../../tools/with-display.sh" bash "$0" "$@"
-fi
-vantor=$(realpath "$1")
-out=$(realpath "${2:-.}")
-mkdir -p "$out"
-fix="$out/fixture.$$"
-pid=""
-cleanup() {
-  [ -n "$pid" ] && kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
-  rm -rf "$fix"
-}
-trap cleanup EXIT
 . "$(dirname "$0")/lib.sh"
+e2e_begin "$0" "$@"
 
 # ---- no display ------------------------------------------------------------
 nodisp=$(env -u DISPLAY "$vantor" 2>/dev/null); rc=$?
@@ -48,17 +36,11 @@ wid=$(xdotool search --onlyvisible --name "vantor \[$fix\]" | head -1)
 [ -n "$wid" ] || fail "no window titled with $fix"
 pass "started: $(xdotool getwindowname "$wid")"
 
-prop() { xprop -id "$wid" -notype "$1" 2>/dev/null | sed -e 's/^[^=]*= "//' -e 's/"$//'; }
-title() { xdotool getwindowname "$wid"; }
-title_is() { [ "$(title)" = "$1" ]; }
-status_has() { prop _VANTOR_STATUS | grep -q -- "$1"; }
 state_has() { prop _VANTOR_STATE | grep -q -- "$1"; }
 want_title() { poll "${2:-5000}" title_is "$1" || fail "title '$(title)', expected '$1'"; }
 want_status() { poll "${2:-5000}" status_has "$1" || fail "status '$(prop _VANTOR_STATUS)', expected '$1'"; }
 want_state() { poll 5000 state_has "$1" || fail "state '$(prop _VANTOR_STATE)', expected '$1'"; }
 
-prefix=$(title | sed 's/ vantor \[.*//')
-t_of() { echo "$prefix vantor [$1]"; }
 want_title "$(t_of "$fix")"
 # the status line sums every entry's size, directories included
 kbytes() { stat -c %s "$@" | awk '{ s += $1 } END { printf "%.3f", s / 1000 }'; }

@@ -13,3 +13,60 @@ poll() {
   done
   return 1
 }
+
+# ---- the head of a script ------------------------------------------------------
+# e2e_begin "$0" "$@": a display of its own (keys and the pointer reach only
+# this script's windows; the script runs again under tools/with-display.sh),
+# then $vantor and $out from the arguments, the fixture path $fix, and at
+# exit the program stopped and $fix removed, with every path the script adds
+# to e2e_extra.
+e2e_begin() {
+  local script=$1; shift
+  if [ -z "${VANTOR_E2E_OWN_DISPLAY:-}" ]; then
+    VANTOR_E2E_OWN_DISPLAY=1 exec "$(dirname "$script")/../../tools/with-display.sh" bash "$script" "$@"
+  fi
+  e2e_args "$@"
+}
+# The same on the display the script was given.
+e2e_args() {
+  vantor=$(realpath "$1")
+  out=$(realpath "${2:-.}")
+  mkdir -p "$out"
+  fix="$out/fixture.$$"
+  pid=""
+  e2e_extra=()
+  trap e2e_cleanup EXIT
+}
+e2e_cleanup() {
+  [ -n "$pid" ] && kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
+  rm -rf "$fix" "${e2e_extra[@]}"
+}
+
+# e2e_start DIR: starts the program traced (VANTOR_TRACE) in the current
+# directory, which is DIR, waits for its first paint and its window titled
+# with DIR; sets $pid and $wid and puts the window at the top left.
+e2e_start() {
+  VANTOR_TRACE=1 "$vantor" 2>"$fix.err" &
+  pid=$!
+  poll 20000 grep -q '^vantor: painted' "$fix.err" || fail "no first paint"
+  wid=$(xdotool search --onlyvisible --name "vantor \[$1\]" | head -1)
+  [ -n "$wid" ] || fail "no window titled with $1"
+  xdotool windowmove "$wid" 0 0
+}
+
+# ---- what a window shows (WINDOW defaults to $wid) --------------------------------
+# prop NAME [WINDOW]: a text property (the trace mirrors status and entries)
+prop() { xprop -id "${2:-$wid}" -notype "$1" 2>/dev/null | sed -e 's/^[^=]*= "//' -e 's/"$//'; }
+title() { xdotool getwindowname "${1:-$wid}"; }
+title_is() { [ "$(title "${2:-$wid}")" = "$1" ]; }
+status_has() { prop _VANTOR_STATUS "${2:-$wid}" | grep -q -- "$1"; }
+# t_of DIR: the title of a file window on DIR (the part before "vantor" is
+# the window manager's and the host's, read from the first window)
+t_of() {
+  [ -n "${e2e_prefix:-}" ] || e2e_prefix=$(title "$wid" | sed 's/ vantor \[.*//')
+  echo "$e2e_prefix vantor [$1]"
+}
+# want_title_of DIR [WINDOW]: waits until the window shows DIR in its title
+want_title_of() {
+  poll 5000 title_is "$(t_of "$1")" "${2:-$wid}" || fail "title '$(title "${2:-$wid}")', expected $1"
+}

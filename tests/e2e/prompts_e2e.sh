@@ -9,35 +9,17 @@
 # Usage: prompts_e2e.sh VANTOR OUTDIR
 set -uo pipefail
 # A display of its own: keys typed here must reach these windows only.
-if [ -z "${VANTOR_E2E_OWN_DISPLAY:-}" ]; then
-  VANTOR_E2E_OWN_DISPLAY=1 exec "$(dirname "$0")/../../tools/with-display.sh" bash "$0" "$@"
-fi
-vantor=$(realpath "$1")
-out=$(realpath "${2:-.}")
-mkdir -p "$out"
-fix="$out/fixture.$$"
-pid=""
-cleanup() {
-  [ -n "$pid" ] && kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
-  rm -rf "$fix" "$fix.elsewhere"
-}
-trap cleanup EXIT
 . "$(dirname "$0")/lib.sh"
+e2e_begin "$0" "$@"
+e2e_extra=("$fix.elsewhere")
 
 rm -rf "$fix" && mkdir -p "$fix/alpha" "$fix.elsewhere" || fail "no fixture"
 for f in one.c two.c x.h y.h notes.txt; do printf 'x' > "$fix/$f"; done
 cd "$fix" || fail "no fixture"
-VANTOR_TRACE=1 "$vantor" 2>"$fix.err" &
-pid=$!
-poll 20000 grep -q '^vantor: painted' "$fix.err" || fail "no first paint"
-wid=$(xdotool search --onlyvisible --name "vantor \[$fix\]" | head -1)
-[ -n "$wid" ] || fail "no window titled with $fix"
+e2e_start "$fix"
 # away from the directory: a relative name must still land in the window's
 cd "$fix.elsewhere" || fail "no second directory"
 
-prop() { xprop -id "$wid" -notype "$1" 2>/dev/null | sed -e 's/^[^=]*= "//' -e 's/"$//'; }
-title() { xdotool getwindowname "$wid"; }
-status_has() { prop _VANTOR_STATUS | grep -q -- "$1"; }
 want_status() { poll "${2:-5000}" status_has "$1" || fail "status '$(prop _VANTOR_STATUS)', expected '$1'"; }
 # "x y marks name" per shown entry
 entries() { prop _VANTOR_ENTRIES | sed 's/\\n/\n/g' | awk 'NF >= 4 { m = $3; $1 = $2 = $3 = ""; sub(/^ +/, ""); print m, $0 }'; }

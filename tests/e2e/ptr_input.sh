@@ -13,18 +13,10 @@
 #
 # Usage: ptr_input.sh VANTOR OUTDIR CURSORINFO
 set -uo pipefail
-vantor=$(realpath "$1")
-out=$(realpath "${2:-.}")
-cursorinfo=$(realpath "$3")
-mkdir -p "$out"
-fix="$out/fixture.$$"
-pid=""
-cleanup() {
-  [ -n "$pid" ] && kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
-  rm -rf "$fix" "$fix.links"
-}
-trap cleanup EXIT
 . "$(dirname "$0")/lib.sh"
+e2e_args "$@"
+cursorinfo=$(realpath "$3")
+e2e_extra=("$fix.links")
 
 # ---- fixtures ----------------------------------------------------------------
 mkdir -p "$fix/dest/deeper" "$fix/sub1" "$fix/sorts/d_one" "$fix/sorts/d_two" "$fix.links"
@@ -57,19 +49,7 @@ chmod 644 "$s/s_small"; next_second; chmod 644 "$s/s_big"; next_second; chmod 64
 
 # ---- start -------------------------------------------------------------------
 cd "$fix" || fail "no fixture"
-VANTOR_TRACE=1 "$vantor" 2>"$fix.err" &
-pid=$!
-poll 20000 grep -q '^vantor: painted' "$fix.err" || fail "no first paint"
-wid=$(xdotool search --onlyvisible --name "vantor \[$fix\]" | head -1)
-[ -n "$wid" ] || fail "no window titled with $fix"
-xdotool windowmove "$wid" 0 0
-
-prop() { xprop -id "${2:-$wid}" -notype "$1" 2>/dev/null | sed -e 's/^[^=]*= "//' -e 's/"$//'; }
-title() { xdotool getwindowname "${1:-$wid}"; }
-title_is() { [ "$(title "${2:-$wid}")" = "$1" ]; }
-prefix=$(title | sed 's/ vantor \[.*//')
-t_of() { echo "$prefix vantor [$1]"; }
-want_title() { poll 5000 title_is "$(t_of "$1")" "${2:-$wid}" || fail "title '$(title "${2:-$wid}")', expected $1"; }
+e2e_start "$fix"
 
 # The visible entries: "x y marks name" per line, in display order.
 entries() { prop _VANTOR_ENTRIES "${1:-$wid}" | sed 's/\\n/\n/g' | sed '/^$/d'; }
@@ -109,7 +89,7 @@ activate() {
 }
 want_cursor() { poll 3000 cursor_is "$1" || fail "$2: the cursor is '$("$cursorinfo")', expected $1"; }
 
-want_title "$fix"
+want_title_of "$fix"
 shows() { entries "${2:-$wid}" | grep -q -- "$1"; }
 poll 5000 shows "two words" || fail "no entries published"
 [ "$(order)" = "dest|sorts|sub1|alpha|beta|gamma|two words" ] || fail "order '$(order)'"
@@ -154,15 +134,15 @@ pass "Home, End, Right and type-ahead (a character without a name only rings)"
 # ---- a double click enters a directory ----------------------------------------------
 read -r x y <<<"$(pos_of sub1)"
 xdotool mousemove --window "$wid" "$x" "$y" click --repeat 2 --delay 80 1
-want_title "$fix/sub1"
+want_title_of "$fix/sub1"
 click_button parent
-want_title "$fix"
+want_title_of "$fix"
 pass "a double click entered sub1; parent came back"
 
 # ---- sorting ------------------------------------------------------------------------
 read -r x y <<<"$(pos_of sorts)"
 xdotool mousemove --window "$wid" "$x" "$y" click --repeat 2 --delay 80 1
-want_title "$fix/sorts"
+want_title_of "$fix/sorts"
 poll 5000 shows s_small || fail "sorts not shown"
 
 # The Sorting menu's items in order; the chosen item of each group is
@@ -253,7 +233,7 @@ poll 5000 same_set || fail "unsorted lost entries: $(order)"
 sort_by "Ascending"; sort_by "Directories first"; sort_by "Name"; check_sort "Name again" name 0 1
 pass "every sort key, descending and directories first off order the fixture (owners: $owners)"
 click_button parent
-want_title "$fix"
+want_title_of "$fix"
 
 # ---- drag and drop between two windows -----------------------------------------------
 # A drop opens the real Copy/Move dialog over the windows: closed by Escape
@@ -275,7 +255,7 @@ xdotool windowmove "$wid2" 0 530
 poll 5000 shows dest "$wid2" || fail "the second window shows no entries"
 read -r x y <<<"$(pos_of dest "$wid2")"
 xdotool mousemove --window "$wid2" "$x" "$y" click --repeat 2 --delay 80 1
-want_title "$fix/dest" "$wid2"
+want_title_of "$fix/dest" "$wid2"
 poll 5000 shows deeper "$wid2" || fail "dest not shown"
 read -r dx dy <<<"$(pos_of deeper "$wid2")"
 activate "$wid"

@@ -10,20 +10,8 @@
 #
 # Usage: remove_e2e.sh VANTOR OUTDIR
 set -uo pipefail
-if [ -z "${VANTOR_E2E_OWN_DISPLAY:-}" ]; then
-  VANTOR_E2E_OWN_DISPLAY=1 exec "$(dirname "$0")/../../tools/with-display.sh" bash "$0" "$@"
-fi
-vantor=$(realpath "$1")
-out=$(realpath "${2:-.}")
-mkdir -p "$out"
-fix="$out/fixture.$$"
-pid=""
-cleanup() {
-  [ -n "$pid" ] && kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
-  rm -rf "$fix"
-}
-trap cleanup EXIT
 . "$(dirname "$0")/lib.sh"
+e2e_begin "$0" "$@"
 
 # ---- the fixture --------------------------------------------------------------
 mkdir -p "$fix/tree/deeper/deepest" "$fix/objs/sub" "$fix/holder"
@@ -35,14 +23,8 @@ for f in tree/one tree/deeper/two tree/deeper/deepest/three objs/x.o objs/y.c ob
   printf 'x' > "$fix/$f"
 done
 cd "$fix" || fail "no fixture"
-VANTOR_TRACE=1 "$vantor" 2>"$fix.err" &
-pid=$!
-poll 20000 grep -q '^vantor: painted' "$fix.err" || fail "no first paint"
-wid=$(xdotool search --onlyvisible --name "vantor \[$fix\]" | head -1)
-[ -n "$wid" ] || fail "no window titled with $fix"
-xdotool windowmove "$wid" 0 0
+e2e_start "$fix"
 
-prop() { xprop -id "${2:-$wid}" -notype "$1" 2>/dev/null | sed -e 's/^[^=]*= "//' -e 's/"$//'; }
 lines() { prop "$1" "${2:-$wid}" | sed 's/\\n/\n/g' | sed '/^$/d'; }
 status_has() { prop _VANTOR_STATUS | grep -q -- "$1"; }
 entries() { lines _VANTOR_ENTRIES; }
