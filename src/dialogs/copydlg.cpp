@@ -63,22 +63,6 @@ MnuMenu menuCopy[] = {
 
 const char kNameCopyField[] = "Copy";
 
-void bell() {
-    if (display) XBell(display, 0);
-}
-
-std::string fieldText(const Txt* t) {
-    if (!t || !t->text) return {};
-    char* s = XmTextFieldGetString(t->text);
-    std::string out = s ? s : "";
-    XtFree(s);
-    return out;
-}
-
-void setField(const Txt* t, const std::string& text) {
-    if (t && t->text) XmTextFieldSetString(t->text, const_cast<char*>(text.c_str()));
-}
-
 // Attached to the form's left and right (offsets 5), under `above`.
 void stackUnder(Widget w, Widget above) {
     XtVaSetValues(w, XmNleftAttachment, XmATTACH_FORM, XmNleftOffset, 5, XmNrightAttachment,
@@ -164,8 +148,8 @@ void cpyFlaggsCB(Widget, XtPointer, XtPointer) {}
 // ---- showing and hiding ------------------------------------------------------
 
 static void fillFields(CopyDialog* r) {
-    setField(r->sourceField, dlgListText(r->sources));
-    setField(r->destField, r->destination);
+    dlgSetFieldText(r->sourceField, dlgListText(r->sources));
+    dlgSetFieldText(r->destField, r->destination);
 }
 
 static void build(CopyDialog* r) {
@@ -189,7 +173,7 @@ static void build(CopyDialog* r) {
     sep = dlgSeparator(form, textField(r->filterField));
     r->copyField = txtCreate(form, kNameCopyField, 0, IsInfoFrm, "CPY_COPY");
     stackUnder(textField(r->copyField), sep);
-    setField(r->copyField, "*");
+    dlgSetFieldText(r->copyField, "*");
     r->skipField = txtCreate(form, "Don't Copy", 0, IsInfoFrm, "CPY_DONOTCOPY");
     stackUnder(textField(r->skipField), textField(r->copyField));
     sep = dlgSeparator(form, textField(r->skipField));
@@ -234,7 +218,7 @@ static void build(CopyDialog* r) {
 
 int cpyView(Widget parent, CopyDialog* r) {
     if (!r || !parent || r->busy) {
-        bell();
+        dlgBell();
         return 0;
     }
     if (r->shell) {
@@ -265,7 +249,7 @@ int cpyHide(CopyDialog* r) {
     if (!r || !r->shell) return 1;
     if (r->busy) {
         XMapRaised(XtDisplay(r->shell), XtWindow(r->shell));
-        bell();
+        dlgBell();
         return 0;
     }
     txtDest(r->sourceField);
@@ -305,11 +289,11 @@ int cpyStart(CopyDialog* r) {
 
     CopyRequest req;
     req.sources = r->sources;
-    req.destination = fieldText(r->destField);
+    req.destination = dlgFieldText(r->destField);
     req.baseDir = r->baseDir;
-    req.listPattern = fieldText(r->filterField);
-    req.copyPattern = fieldText(r->copyField);
-    req.skipPattern = fieldText(r->skipField);
+    req.listPattern = dlgFieldText(r->filterField);
+    req.copyPattern = dlgFieldText(r->copyField);
+    req.skipPattern = dlgFieldText(r->skipField);
     req.flags = r->options;
     r->destination = req.destination;
 
@@ -456,14 +440,14 @@ int cpyCopyMove(FileWindow* w, const NameList& sources, const char* destination,
     // The run under way keeps its own copy of everything, but the fields
     // the user sees must go on telling what runs.
     if (r->busy) {
-        bell();
+        dlgBell();
         return 0;
     }
     r->sources = sources;
     if (destination)
         r->destination = destination;
     else if (r->shell)
-        r->destination = fieldText(r->destField);  // what the user typed stays
+        r->destination = dlgFieldText(r->destField);  // what the user typed stays
     if (move == 1)
         r->options |= copyMove;
     else if (move == 0)

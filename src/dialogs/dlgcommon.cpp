@@ -4,6 +4,7 @@
 #include <Xm/Form.h>
 #include <Xm/PushB.h>
 #include <Xm/Separator.h>
+#include <Xm/TextF.h>
 
 #include <cstdio>
 
@@ -11,6 +12,7 @@
 #include "filewin/icons.h"
 #include "filewin/loading.h"
 #include "filewin/model/shellquote.h"
+#include "kit/controls.h"
 #include "kit/msgbox.h"
 #include "kit/window.h"
 
@@ -122,6 +124,22 @@ std::string dlgListText(const std::vector<std::string>& names) {
         out += plain ? n : control ? escapedName(n) : StrShellQuote(n);
     }
     return out;
+}
+
+std::string dlgFieldText(const Txt* t) {
+    if (!t || !t->text) return {};
+    char* s = XmTextFieldGetString(t->text);
+    std::string out = s ? s : "";
+    XtFree(s);
+    return out;
+}
+
+void dlgSetFieldText(const Txt* t, const std::string& text) {
+    if (t && t->text) XmTextFieldSetString(t->text, const_cast<char*>(text.c_str()));
+}
+
+void dlgBell() {
+    if (display) XBell(display, 0);
 }
 
 void dlgSetLabel(Widget label, const std::string& text) {

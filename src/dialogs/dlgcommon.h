@@ -54,6 +54,14 @@ RunAnswer dlgAsk(Widget shell, const char* name, const std::string& text, int di
 // Only shown, never split again.
 std::string dlgListText(const std::vector<std::string>& names);
 
+struct Txt;
+// The text of a field ("" for a field not built).
+std::string dlgFieldText(const Txt* t);
+void dlgSetFieldText(const Txt* t, const std::string& text);
+
+// The bell, as for every refused request.
+void dlgBell();
+
 // Sets a label's text.
 void dlgSetLabel(Widget label, const std::string& text);
 

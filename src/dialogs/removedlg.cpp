@@ -32,19 +32,7 @@ RunClock remRunClock = runMonotonicClock();
 
 namespace {
 
-void bell() {
-    if (display) XBell(display, 0);
-}
-
 RemoveDialog* recOf(XtPointer p) { return static_cast<RemoveDialog*>(p); }
-
-std::string fieldText(const Txt* t) {
-    if (!t || !t->text) return {};
-    char* s = XmTextFieldGetString(t->text);
-    std::string out = s ? s : "";
-    XtFree(s);
-    return out;
-}
 
 // The options in the order of the check boxes and the flag each stands for.
 const uint32_t kFlagOfBox[] = {rmAskEach, rmEmptyDirs, rmRecursive};
@@ -189,7 +177,7 @@ void remRegisterKind() { winSetKindOps(kWinRemove, WinKindOps{remMake, remDest, 
 
 int remView(Widget parent, RemoveDialog* r) {
     if (!r || !parent || r->busy) {
-        bell();
+        dlgBell();
         return 0;
     }
     if (r->shell) {
@@ -254,7 +242,7 @@ int remHide(RemoveDialog* r) {
     if (r->busy) {
         XtMapWidget(r->shell);
         if (XtIsRealized(r->shell)) XRaiseWindow(XtDisplay(r->shell), XtWindow(r->shell));
-        bell();
+        dlgBell();
         return 0;
     }
     Widget shell = r->shell;
@@ -280,8 +268,8 @@ int remStart(RemoveDialog* r) {
     RemoveRequest req;
     req.sources = r->sources;
     req.baseDir = r->baseDir;
-    req.removePattern = fieldText(r->removeFilterField);
-    req.keepPattern = fieldText(r->keepFilterField);
+    req.removePattern = dlgFieldText(r->removeFilterField);
+    req.keepPattern = dlgFieldText(r->keepFilterField);
     req.flags = 0;
     for (int i = 0; r->flagBoxes && i < r->flagBoxes->count && i < 3; ++i)
         if (radValueNum(r->flagBoxes, i) == 1) req.flags |= kFlagOfBox[i];
@@ -300,7 +288,7 @@ void btnRemOkCB(Widget, XtPointer p, XtPointer) {
     RemoveDialog* r = recOf(p);
     if (!r || !r->shell) return;
     if (r->busy) {  // the menu's Start during a run
-        bell();
+        dlgBell();
         return;
     }
     r->busy = 1;
@@ -377,14 +365,14 @@ int remOpenFor(FileWindow* w, const std::vector<std::string>& names, int) {
     if (!w->removeDialog) {
         Udch* node = winListAddRemove(winList, "Remove");
         if (!node || !node->item) {
-            bell();
+            dlgBell();
             return 0;
         }
         w->removeDialog = static_cast<WinRec*>(node->item)->object;
     }
     auto* r = static_cast<RemoveDialog*>(w->removeDialog);
     if (r->busy) {  // the running removal keeps its list
-        bell();
+        dlgBell();
         if (r->shell && XtIsRealized(r->shell))
             XRaiseWindow(XtDisplay(r->shell), XtWindow(r->shell));
         return 0;
