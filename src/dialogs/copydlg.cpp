@@ -85,12 +85,6 @@ Widget stateLabel(Widget form, const char* name) {
 
 Widget textField(Txt* t) { return t ? t->form : nullptr; }
 
-// A refusal comes back before anything ran: its message is its reason.
-// A run that failed on the way says so first ("An error detected ...").
-bool refusedBeforeStart(const RunOutcome& o) {
-    return o.end == RunEnd::Failed && !o.message.empty() && o.message == o.reason;
-}
-
 }  // namespace
 
 CopyDialog::CopyDialog() : runner(*this) {}
@@ -276,7 +270,7 @@ int cpyHide(CopyDialog* r) {
 static void report(CopyDialog* r, const RunOutcome& o) {
     if (o.end == RunEnd::Nothing || o.end == RunEnd::Succeeded) return;
     Widget owner = r->shell ? r->shell : r->parent;
-    if (refusedBeforeStart(o))
+    if (o.refused)
         MessageBox(owner, "Copy", o.message.c_str(), kMbError, kMbOk, nullptr, nullptr);
     else
         MessageBox(owner, "Copy End", o.message.c_str(), kMbInformation, kMbOk, nullptr, nullptr);

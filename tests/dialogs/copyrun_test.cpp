@@ -87,6 +87,7 @@ TEST_F(CopyRunTest, SeveralSourcesNeedADirectory)
     RunOutcome o = runner.cpyStart(request({"src/a", "src/b"}, tmp.at("dst/file")));
     testing::internal::GetCapturedStderr();
     EXPECT_EQ(o.end, RunEnd::Failed);
+    EXPECT_TRUE(o.refused);  // said in the dialog's own box, not as a closing report
     EXPECT_EQ(o.message.rfind("For more as one selection the destination must\nbe a directory "
                               "or none existing file", 0),
               0u);
@@ -315,6 +316,7 @@ TEST_F(CopyRunTest, FullDiskFailsWithTheSystemsReasonAndLeavesNoPartialFile)
         RunOutcome o = runner.cpyStart(r);
         sysFaultClear();
         EXPECT_EQ(o.end, RunEnd::Failed);
+        EXPECT_FALSE(o.refused);  // it ran: a closing report
         EXPECT_EQ(o.err, ENOSPC);
         EXPECT_EQ(o.reason, "No space left on device");
         EXPECT_NE(o.message.find("No space left on device"), std::string::npos);

@@ -96,13 +96,7 @@ CopyRunner::CopyRunner(CopyRunView& view, RunClock clock)
 
 RunOutcome CopyRunner::refuse(std::string reason, int err)
 {
-    std::fprintf(stderr, "cpyStart: %s\n", reason.c_str());
-    RunOutcome o;
-    o.end = RunEnd::Failed;
-    o.err = err;
-    o.message = reason;
-    o.reason = std::move(reason);
-    return o;
+    return runRefusal("cpyStart", std::move(reason), err);
 }
 
 void CopyRunner::noteFailure(int err)

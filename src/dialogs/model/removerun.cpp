@@ -16,13 +16,7 @@ const char kRemoveFailed[] = "Error detected by removing the file list";
 
 RunOutcome refusal(std::string reason, int err)
 {
-    std::fprintf(stderr, "remStart: %s\n", reason.c_str());
-    RunOutcome o;
-    o.end = RunEnd::Failed;
-    o.err = err;
-    o.message = reason;
-    o.reason = std::move(reason);
-    return o;
+    return runRefusal("remStart", std::move(reason), err);
 }
 
 }  // namespace

@@ -30,6 +30,14 @@ struct RunOutcome {
     std::string reason;
     // The text of the closing report; empty after success.
     std::string message;
+    // Refused before anything ran (the request itself was wrong): the
+    // message is the reason, and the dialog says it in its own box rather
+    // than in a closing report.
+    bool refused = false;
 };
+
+// A refusal by `who` (the run's name for standard error): Failed, refused,
+// with the reason as its message.
+RunOutcome runRefusal(const char* who, std::string reason, int err);
 
 }  // namespace vantor
