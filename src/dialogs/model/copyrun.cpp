@@ -75,6 +75,17 @@ std::string cpyAbsolute(const std::string& path, const std::string& baseDir)
     return base + path;
 }
 
+void cpyAbsoluteList(std::vector<std::string>& paths, const std::string& baseDir)
+{
+    size_t n = 0;
+    for (std::string& s : paths) {
+        if (s.empty())
+            continue;
+        paths[n++] = cpyAbsolute(s, baseDir);
+    }
+    paths.resize(n);
+}
+
 std::string cpyTargetPath(const std::string& source, const std::string& destination,
                           bool severalSources)
 {
@@ -118,14 +129,7 @@ RunOutcome CopyRunner::cpyStart(const CopyRequest& request)
     // The snapshot: from here on the run reads only its own copy.
     run_ = request;
     run_.destination = cpyAbsolute(run_.destination, run_.baseDir);
-    size_t n = 0;
-    for (std::string& s : run_.sources) {
-        if (s.empty())
-            continue;
-        s = cpyAbsolute(s, run_.baseDir);
-        run_.sources[n++] = s;
-    }
-    run_.sources.resize(n);
+    cpyAbsoluteList(run_.sources, run_.baseDir);
     if (run_.sources.empty())
         return RunOutcome{};
 

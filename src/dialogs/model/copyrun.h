@@ -59,6 +59,9 @@ std::string cpyTargetPath(const std::string& source, const std::string& destinat
                           bool severalSources);
 // `path` made absolute against `baseDir` (the current directory when empty).
 std::string cpyAbsolute(const std::string& path, const std::string& baseDir);
+// Every non-empty path of the list made absolute against `baseDir`; empty
+// elements are dropped (they name nothing), the order is kept.
+void cpyAbsoluteList(std::vector<std::string>& paths, const std::string& baseDir);
 
 class CopyRunner {
 public:

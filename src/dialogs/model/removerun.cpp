@@ -31,14 +31,7 @@ RunOutcome RemoveRunner::remStart(const RemoveRequest& request)
     if (busy_)
         return refusal("a removal is running already", EBUSY);
     run_ = request;
-    size_t n = 0;
-    for (std::string& s : run_.sources) {
-        if (s.empty())
-            continue;
-        s = cpyAbsolute(s, run_.baseDir);
-        run_.sources[n++] = s;
-    }
-    run_.sources.resize(n);
+    cpyAbsoluteList(run_.sources, run_.baseDir);
     // Both patterns decide what is removed: one that does not compile
     // would select every name, so nothing may start.
     for (const std::string* pat : {&run_.removePattern, &run_.keepPattern})
