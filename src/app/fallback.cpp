@@ -71,6 +71,10 @@ String fallbackres[] = {
     "*Copy - Move.menubar*Copy.acceleratorText: Return",
     "*Copy - Move.menubar*Close.accelerator: <Key>Escape",
     "*Copy - Move.menubar*Close.acceleratorText: Esc",
+    // Escape closes the Remove dialog as it closes every other dialog; its
+    // Start stays on the default button (Return), never on a menu key.
+    "*Remove.menubar*Close.accelerator: <Key>Escape",
+    "*Remove.menubar*Close.acceleratorText: Esc",
     "*Properities.menubar*Start.accelerator: <Key>Return",
     "*Properities.menubar*Start.acceleratorText: Return",
     "*Properities.menubar*Close.accelerator: <Key>Escape",

@@ -296,6 +296,14 @@ want_cursor delete "over the delete button"
 xdotool mouseup 1
 poll 5000 grep -qxF "vantor: request remove source=1 [$fix/two words]" "$fix.err" ||
   fail "the drop on delete did not ask for the Remove dialog with one name"
+remove_dialog() { xdotool search --onlyvisible --name '^Remove$' 2>/dev/null | head -1; }
+no_remove_dialog() { [ -z "$(remove_dialog)" ]; }
+poll 5000 bash -c "xdotool search --onlyvisible --name '^Remove\$' >/dev/null" ||
+  fail "the drop opened no Remove dialog"
+activate "$(remove_dialog)"
+xdotool key Escape
+poll 5000 no_remove_dialog || fail "Escape did not close the Remove dialog"
+[ -e "$fix/two words" ] || fail "closing the Remove dialog removed the file"
 pass "a name with a blank travels as one name"
 
 # the selection of two onto the background refuses, onto a directory goes in
