@@ -24,6 +24,8 @@ rm -rf "$reports"; mkdir -p "$reports"
 # the slower unwinder follows a leak through them back to our call.
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:fast_unwind_on_malloc=0:log_path=$reports/asan:log_exe_name=1"
 export LSAN_OPTIONS="suppressions=$PWD/tools/lsan.supp:print_suppressions=0"
+# Sanitized programs run several times slower: GUI waits get longer deadlines.
+export VANTOR_TEST_TIMEOUT_SCALE=${VANTOR_TEST_TIMEOUT_SCALE:-3}
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:log_path=$reports/ubsan:log_exe_name=1"
 
 rc=0

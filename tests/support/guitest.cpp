@@ -38,8 +38,20 @@ static void waitForInput(int ms) {
     poll(&pfd, 1, ms);
 }
 
+// Deadlines stretch on slow runs (sanitizers, a loaded machine): the
+// window manager and the server answer later there, not differently. Only a
+// failing wait ever takes the whole deadline, so stretching it costs nothing.
+static int scaled(int timeoutMs) {
+    static const int scale = [] {
+        const char* s = getenv("VANTOR_TEST_TIMEOUT_SCALE");
+        int v = s ? atoi(s) : 1;
+        return v >= 1 && v <= 20 ? v : 1;
+    }();
+    return timeoutMs * scale;
+}
+
 bool pumpUntil(const std::function<bool()>& cond, int timeoutMs) {
-    auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    auto deadline = Clock::now() + std::chrono::milliseconds(scaled(timeoutMs));
     for (;;) {
         pump();
         if (cond()) return true;
@@ -81,7 +93,7 @@ void loopTaskCB(XtPointer data, XtIntervalId*) {
 void inLoop(std::function<bool()> cond, std::function<void()> action, std::function<void()> onTimeout,
             int timeoutMs) {
     auto* t = new LoopTask{std::move(cond), std::move(action), std::move(onTimeout),
-                           Clock::now() + std::chrono::milliseconds(timeoutMs), 0};
+                           Clock::now() + std::chrono::milliseconds(scaled(timeoutMs)), 0};
     liveTasks.insert(t);
     t->timer = XtAppAddTimeOut(app_context, 0, loopTaskCB, t);
 }
