@@ -411,6 +411,10 @@ int propView(Widget parent, PropDialog* r) {
     XtManageChild(r->form);
     XtManageChild(r->container);
     XtRealizeWidget(r->shell);
+    // The drop-down lists open over the controls below their fields.
+    for (Com* c : {r->ownerCombo, r->groupCombo})
+        if (c->list && XtIsRealized(c->list))
+            XRaiseWindow(XtDisplay(c->list), XtWindow(XtParent(c->list)));
     propDispValues(r);
     publishControls(r);
     propCalcSize(r);
