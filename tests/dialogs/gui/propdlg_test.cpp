@@ -24,10 +24,12 @@
 #include <Xm/TextF.h>
 #include <Xm/ToggleBG.h>
 #include <Xm/Xm.h>
+#include <X11/keysym.h>
 
 #include "app/globals.h"
 #include "app/registry.h"
 #include "dialogs/propdlg.h"
+#include "dirmodel/entrytext.h"
 #include "dirmodel/syscalls.h"
 #include "filewin/dialogops.h"
 #include "filewin/filewin.h"
@@ -219,6 +221,19 @@ TEST_F(PropDialogTest, ShowsTheMergedBitsOwnersAndTheSizeSummary) {
     EXPECT_EQ(modeOf(at("six")), 0600u);
     EXPECT_EQ(r->shell, nullptr);  // a run that was not stopped closes the dialog
     EXPECT_EQ(winListCount(winList, kWinProp), 1);
+    // The Window menus name it by its list, shortened.
+    std::vector<std::string> kept = r->sources;
+    r->sources = {"/a"};
+    EXPECT_STREQ(propName(r), "Properities [/a]");
+    r->sources = {"/tmp/one", "/tmp/two words"};
+    EXPECT_STREQ(propName(r), (std::string("Properities [") +
+                               dirCutPath("/tmp/one '/tmp/two words'", 18) + "]").c_str());
+    r->sources = kept;
+    // Escape closes it, as the Close button does.
+    ASSERT_EQ(open({at("six")}), 1);
+    waitCounted();
+    guitest::sendKey(r->filesField->text, XK_Escape);
+    ASSERT_TRUE(pumpUntil([&] { return r->shell == nullptr; }));
 }
 
 TEST_F(PropDialogTest, CountsWithoutFreezingAndStopsAndRestarts) {
