@@ -115,6 +115,7 @@ TEST(PropSplitFiles, QuotedNamesComeBackWhole) {
         {"'$(touch pwned)' '-rf' 'a\nb'", {"$(touch pwned)", "-rf", "a\nb"}},
         {"back\\ slash \"a\\\"b\"", {"back slash", "a\"b"}},
         {"''", {""}},
+        {"$'a\\nb' $'t\\tq\\'s\\\\' $'\\x01x' c$'\\n'd", {"a\nb", "t\tq's\\", "\x01x", "c\nd"}},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.text);

@@ -46,6 +46,36 @@ const char* baseName(const std::string& path) {
     return slash == std::string::npos ? path.c_str() : path.c_str() + slash + 1;
 }
 
+// The body of a $'...' word from `at` (after the opening quote) into `out`:
+// \n, \t, \\, \' and \xHH stand for their characters. The position of
+// the closing quote (or the end).
+size_t readEscaped(const std::string& text, size_t at, std::string& out) {
+    for (; at < text.size(); ++at) {
+        char c = text[at];
+        if (c == '\'') return at;
+        if (c != '\\' || at + 1 >= text.size()) {
+            out += c;
+            continue;
+        }
+        char e = text[++at];
+        auto hex = [](char h) {
+            return h >= '0' && h <= '9' ? h - '0' : h >= 'a' && h <= 'f' ? h - 'a' + 10
+                 : h >= 'A' && h <= 'F' ? h - 'A' + 10 : -1;
+        };
+        if (e == 'n') {
+            out += '\n';
+        } else if (e == 't') {
+            out += '\t';
+        } else if (e == 'x' && at + 2 < text.size() && hex(text[at + 1]) >= 0 && hex(text[at + 2]) >= 0) {
+            out += static_cast<char>(hex(text[at + 1]) * 16 + hex(text[at + 2]));
+            at += 2;
+        } else {
+            out += e;  // \\ and \' and anything else: the character itself
+        }
+    }
+    return at;
+}
+
 }  // namespace
 
 std::vector<std::string> propSplitFiles(const std::string& text) {
@@ -72,6 +102,10 @@ std::vector<std::string> propSplitFiles(const std::string& text) {
             continue;
         }
         inWord = true;
+        if (c == '$' && i + 1 < text.size() && text[i + 1] == '\'') {
+            i = readEscaped(text, i + 2, cur);
+            continue;
+        }
         if (c == '\'' || c == '"')
             quote = c;
         else if (c == '\\' && i + 1 < text.size())

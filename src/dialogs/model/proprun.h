@@ -31,7 +31,8 @@ constexpr uint32_t propChangeGroup = 0x4000;
 
 // The "Files" text split back into paths: pieces between blanks, where a
 // blank, quote or backslash inside single or double quotes or after a
-// backslash belongs to the path (the form dlgListText shows names in).
+// backslash belongs to the path, and $'...' holds control characters as
+// \n, \t, \xHH (the forms dlgListText shows names in).
 std::vector<std::string> propSplitFiles(const std::string& text);
 
 // Relative paths name entries of `baseDir` (the opener's directory).

@@ -358,6 +358,17 @@ TEST_F(PropDialogTest, QuestionsErrorsAndTheAbortedReport) {
 }
 
 TEST_F(PropDialogTest, EditedFilesFieldTakesQuotedNamesWhole) {
+    // Whatever a name holds, the form the field shows it in reads back as
+    // that one name.
+    const std::vector<std::string> names = {
+        "plain", "two words", "it's", "\"dq\"", "$(touch pwned)", "`id`", "-rf", "a\nb", "tab\there",
+        "back\\slash", "\x01ctl", "semi;colon", "star*", ""};
+    for (const std::string& n : names) {
+        std::vector<std::string> one = {n, "next"};
+        EXPECT_EQ(propSplitFiles(dlgListText(one)), one) << dlgListText(one);
+    }
+    EXPECT_EQ(propSplitFiles(dlgListText(names)), names);
+
     const std::string hostile = "x '$(touch pwned)' -rf;z";
     writeFile(at(hostile), 1, 0644);
     writeFile(at("x"), 1, 0644);
