@@ -304,6 +304,15 @@ TEST_F(PropRunTest, OwnerAndGroupInsideTheTreeNeverFollowLinks) {
     EXPECT_EQ(modeOf(tmp.at("outside")), 0600u);
     EXPECT_EQ(modeOf(tmp.at("outdir/in")), 0600u);
     EXPECT_TRUE(view.errors.empty());
+    // A set-user-id program given to another owner with its rights changed
+    // keeps the bit, though the system takes it away on the change of owner.
+    chmod(tmp.at("t/sub/c.sh").c_str(), 04755);
+    q.paths = {"t/sub/c.sh"};
+    q.uid = 4000;
+    q.gid = -1;
+    q.setMask = 0750;
+    EXPECT_EQ(runner.propStart(q).end, RunEnd::Succeeded);
+    EXPECT_EQ(modeOf(tmp.at("t/sub/c.sh")), 04750u);
     // A name that is not a known user leaves the owner (-1), the group still changes.
     q.paths = {"t/b.txt"};
     q.uid = -1;

@@ -275,26 +275,34 @@ struct PropRunner::Walk {
     int act(int parentFd, const char* name, bool top, bool isLink, const struct stat* own) {
         bool called = false;
         int noFollow = (top && isLink) ? 0 : AT_SYMLINK_NOFOLLOW;
-        if ((q.flags & propChangeRights) && !(isLink && !top)) {
-            struct stat st;
-            const struct stat* cur = own;
+        bool rights = (q.flags & propChangeRights) && !(isLink && !top);
+        bool chmodDue = false;
+        mode_t want = 0;
+        struct stat st;
+        const struct stat* cur = own;
+        if (rights) {
             if (!cur || (top && isLink)) {
                 if (sysStatAt(parentFd, name, &st, noFollow) != 0) return errno;
                 cur = &st;
             }
-            mode_t want = propNewMode(cur->st_mode, q.setMask, q.keepMask);
-            if (want != (cur->st_mode & 07777)) {
-                called = true;
-                if (sysFchmodAt(parentFd, name, want, noFollow) != 0) return errno;
-            }
+            want = propNewMode(cur->st_mode, q.setMask, q.keepMask);
+            chmodDue = want != (cur->st_mode & 07777);
         }
         uid_t uid = (q.flags & propChangeOwner) && q.uid >= 0 ? static_cast<uid_t>(q.uid)
                                                                : static_cast<uid_t>(-1);
         gid_t gid = (q.flags & propChangeGroup) && q.gid >= 0 ? static_cast<gid_t>(q.gid)
                                                                : static_cast<gid_t>(-1);
+        // Owner and group first: the system takes the set-user-id and
+        // set-group-id bits away on a change of owner, and the change of
+        // the permission bits after it gives back what the entry had.
         if (uid != static_cast<uid_t>(-1) || gid != static_cast<gid_t>(-1)) {
             called = true;
             if (sysFchownAt(parentFd, name, uid, gid, noFollow) != 0) return errno;
+            if (rights && (cur->st_mode & 06000)) chmodDue = true;
+        }
+        if (chmodDue) {
+            called = true;
+            if (sysFchmodAt(parentFd, name, want, noFollow) != 0) return errno;
         }
         if (called) ++r.tally_.changed;
         return 0;
