@@ -71,6 +71,8 @@ public:
     std::vector<std::string> seen;
     Window handled = 0;
     XtIntervalId watcher = 0;
+    // Run once by the watcher as soon as a change is in progress.
+    std::function<void()> whileBusy;
 
     void SetUp() override {
         char tmpl[] = "/tmp/vantorpropXXXXXX";
@@ -125,6 +127,11 @@ public:
     void watch() {
         PropDialog* r = w ? dlg() : nullptr;
         if (!r || !r->shell) return;
+        if (r->busy && whileBusy) {
+            auto f = std::move(whileBusy);
+            whileBusy = nullptr;
+            f();
+        }
         for (const char* name : kBoxNames) {
             Widget box = guitest::findWidget(r->shell, (std::string("*") + name).c_str());
             if (!box || !isViewable(XtParent(box))) continue;
@@ -231,6 +238,7 @@ TEST_F(PropDialogTest, ShowsTheMergedBitsOwnersAndTheSizeSummary) {
     r->sources = kept;
     // Escape closes it, as the Close button does.
     ASSERT_EQ(open({at("six")}), 1);
+    ASSERT_TRUE(guitest::waitViewable(r->shell));
     waitCounted();
     guitest::sendKey(r->filesField->text, XK_Escape);
     ASSERT_TRUE(pumpUntil([&] { return r->shell == nullptr; }));
@@ -282,6 +290,46 @@ TEST_F(PropDialogTest, CountsWithoutFreezingAndStopsAndRestarts) {
     guitest::press(r->closeButton);
     ASSERT_TRUE(pumpUntil([&] { return r->shell == nullptr; }));
     EXPECT_EQ(r->sizeBusy, 0);
+}
+
+TEST_F(PropDialogTest, StopEndsAChangeUnderWayWithTheReport) {
+    mkdir(at("big").c_str(), 0755);
+    for (int d = 0; d < 60; ++d) {
+        std::string sub = at("big/" + std::to_string(d));
+        mkdir(sub.c_str(), 0755);
+        for (int f = 0; f < 500; ++f) {
+            int fd = ::open((sub + "/" + std::to_string(f)).c_str(), O_CREAT | O_WRONLY, 0644);
+            if (fd >= 0) ::close(fd);
+        }
+    }
+    // A clock that lets the run dispatch at every entry: the watcher gets
+    // its turn at the first one, however fast the disk is.
+    RunClock saved = propRunClock;
+    int64_t fake = 0;
+    propRunClock = [&fake] { return fake += 100; };
+    ASSERT_EQ(open({at("big")}), 1);
+    propRunClock = saved;
+    waitCounted();
+    setRights(0700);
+    setOptions({true, false, false, false, false, false, true, false});
+    bool pressedStop = false;
+    whileBusy = [&] {
+        EXPECT_EQ(guitest::labelText(dlg()->startButton), "Stop");
+        EXPECT_FALSE(XtIsSensitive(dlg()->closeButton));
+        guitest::press(dlg()->startButton);
+        pressedStop = true;
+    };
+    script = {{"End of Properities Modifikation", kOk}};
+    start();
+    EXPECT_TRUE(pressedStop);
+    EXPECT_EQ(dlg()->lastOutcome.end, RunEnd::Aborted);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0], "End of Properities Modifikation: "
+                       "Changing the permissions of the selected files aborted");
+    EXPECT_EQ(modeOf(at("big/9/499")), 0644u);  // the last in name order: never reached
+    ASSERT_NE(dlg()->shell, nullptr);
+    EXPECT_EQ(guitest::labelText(dlg()->startButton), "Start");
+    EXPECT_TRUE(XtIsSensitive(dlg()->closeButton));
 }
 
 TEST_F(PropDialogTest, StartChangesTheTreeButNothingALinkLeadsTo) {
