@@ -7,6 +7,9 @@
 #include <unistd.h>
 #include <cerrno>
 #include <climits>
+#ifdef __linux__
+#include <sys/syscall.h>
+#endif
 
 namespace vantor {
 
@@ -199,6 +202,43 @@ int sysFchown(int fd, uid_t owner, gid_t group)
     if (faultHit(SysCall::Chown))
         return -1;
     return fchown(fd, owner, group);
+}
+
+#ifdef __linux__
+namespace {
+#ifdef SYS_fchmodat2
+constexpr long kSysFchmodat2 = SYS_fchmodat2;
+#else
+constexpr long kSysFchmodat2 = 452;  // the same number on every architecture
+#endif
+}  // namespace
+#endif
+
+int sysFchmodAt(int dirFd, const char* name, mode_t mode, int flags)
+{
+    if (faultHit(SysCall::Chmod))
+        return -1;
+#ifdef __linux__
+    // The library emulates the no-follow form through a descriptor and
+    // /proc, three calls for one; the kernel's own call does it in one.
+    if (flags & AT_SYMLINK_NOFOLLOW) {
+        static bool kernelHasIt = true;
+        if (kernelHasIt) {
+            long rc = syscall(kSysFchmodat2, dirFd, name, mode, flags);
+            if (rc == 0 || errno != ENOSYS)
+                return static_cast<int>(rc);
+            kernelHasIt = false;
+        }
+    }
+#endif
+    return fchmodat(dirFd, name, mode, flags);
+}
+
+int sysFchownAt(int dirFd, const char* name, uid_t owner, gid_t group, int flags)
+{
+    if (faultHit(SysCall::Chown))
+        return -1;
+    return fchownat(dirFd, name, owner, group, flags);
 }
 
 off_t sysLseek(int fd, off_t offset, int whence)

@@ -78,6 +78,11 @@ int sysFutimens(int fd, const struct timespec times[2]);
 int sysSyncFs(int fd);
 int sysFdatasync(int fd);
 int sysFchown(int fd, uid_t owner, gid_t group);
+// fchmodat and fchownat (counted as Chmod and Chown). With
+// AT_SYMLINK_NOFOLLOW a link is never followed: its mode cannot be
+// changed (EOPNOTSUPP), its own owner is.
+int sysFchmodAt(int dirFd, const char* name, mode_t mode, int flags);
+int sysFchownAt(int dirFd, const char* name, uid_t owner, gid_t group, int flags);
 // Closes a stream of sysFdOpenDir (counted as a close; released even when
 // the call "fails").
 int sysCloseDir(DIR* dir);

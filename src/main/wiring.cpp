@@ -31,6 +31,7 @@
 #include "app/registry.h"
 #include "dialogs/copydlg.h"
 #include "dialogs/prompts.h"
+#include "dialogs/propdlg.h"
 #include "dialogs/removedlg.h"
 #include "dirmodel/direntry.h"
 #include "filewin/commands.h"
@@ -44,6 +45,7 @@ static void registerWindowKinds() {
     mwinRegisterKind();  // kind 2, file windows
     cpyRegisterKind();   // kind 6, Copy/Move dialogs
     remRegisterKind();   // kind 7, Remove dialogs
+    propRegisterKind();  // kind 5, Properties dialogs
     mkdirRegisterKind(); // kind 9, New directory
 }
 
@@ -55,6 +57,7 @@ void installHooks() {
     // the file operation dialogs
     mwinHooks.copyMove = cpyCopyMove;
     mwinHooks.remove = remOpenFor;
+    mwinHooks.properties = propOpenFor;
     mwinHooks.makeDir = mkdirOpen;
     mwinHooks.filter = fltrView;
     mwinHooks.selectSome = slctView;
