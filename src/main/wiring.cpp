@@ -30,6 +30,7 @@
 
 #include "app/registry.h"
 #include "dialogs/copydlg.h"
+#include "dialogs/finddlg.h"
 #include "dialogs/prompts.h"
 #include "dialogs/removedlg.h"
 #include "dirmodel/direntry.h"
@@ -43,6 +44,7 @@ namespace vantor {
 static void registerWindowKinds() {
     mwinRegisterKind();  // kind 2, file windows
     cpyRegisterKind();   // kind 6, Copy/Move dialogs
+    fndRegisterKind();   // kind 4, Find dialogs
     remRegisterKind();   // kind 7, Remove dialogs
     mkdirRegisterKind(); // kind 9, New directory
 }
@@ -55,6 +57,7 @@ void installHooks() {
     // the file operation dialogs
     mwinHooks.copyMove = cpyCopyMove;
     mwinHooks.remove = remOpenFor;
+    mwinHooks.find = fndOpenFor;
     mwinHooks.makeDir = mkdirOpen;
     mwinHooks.filter = fltrView;
     mwinHooks.selectSome = slctView;

@@ -25,9 +25,11 @@ struct FindRecorder : FindRunView {
     std::vector<size_t> batchSizes;
     std::vector<std::string> states;  // "" for the end
     int dispatches = 0;
+    int begins = 0;
     // Asked at every dispatch: true stops the search.
     std::function<bool(int)> onDispatch;
 
+    void fndBegin() override { ++begins; }
     void fndAddHits(const std::vector<std::string>& paths) override {
         batchSizes.push_back(paths.size());
         hits.insert(hits.end(), paths.begin(), paths.end());
@@ -123,6 +125,7 @@ TEST_F(FindRunTest, CriteriaDecideWhatIsListedInWalkOrder) {
         EXPECT_EQ(o.end, FindEnd::Done);
         EXPECT_EQ(rel(view.hits), row.want);
         EXPECT_EQ(o.hits, row.want.size());
+        EXPECT_EQ(view.begins, 1);
         ASSERT_FALSE(view.states.empty());
         EXPECT_EQ(view.states.back(), "") << "the end is shown last";
     }
@@ -180,6 +183,7 @@ TEST_F(FindRunTest, StartThatIsNoDirectoryOrBadPatternSearchesNothing) {
         EXPECT_EQ(o.end, row.end);
         EXPECT_TRUE(view.hits.empty());
         EXPECT_EQ(view.dispatches, 0);
+        EXPECT_EQ(view.begins, 0) << "the last hits stay";
         if (row.end == FindEnd::BadPattern) {
             EXPECT_EQ(o.badPattern, row.find[0] == '[' ? row.find : row.skip);
             EXPECT_EQ(err.rfind("fndStart: ", 0), 0u) << err;

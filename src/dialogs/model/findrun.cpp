@@ -164,6 +164,7 @@ FindOutcome FindRunner::fndStart(const FindRequest& request) {
     }
 
     busy_ = true;
+    view_.fndBegin();
     pacer_.restart();
     if (request.recursive) {
         if (walk.wanted(baseOf(dir))) walk.hit(dir);

@@ -45,6 +45,9 @@ struct FindOutcome {
 class FindRunView {
 public:
     virtual ~FindRunView() = default;
+    // The search passed its checks and starts: the last search's hits go.
+    // Not called for a search refused before it began.
+    virtual void fndBegin() = 0;
     // A batch of matching full paths, in walk order (every batch follows
     // the previous one). Never empty.
     virtual void fndAddHits(const std::vector<std::string>& paths) = 0;
