@@ -11,6 +11,7 @@
 
 #include <X11/Xatom.h>
 
+#include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
@@ -302,6 +303,10 @@ int fndStart(FindDialog* r) {
 
     r->lastOutcome = r->runner.fndStart(req);
     const FindOutcome& o = r->lastOutcome;
+    if (trace::enabled()) {
+        std::fprintf(stderr, "vantor: find end=%d hits=%zu\n", static_cast<int>(o.end), o.hits);
+        std::fflush(stderr);
+    }
     switch (o.end) {
     case FindEnd::NoDirectory:
         MessageBox(r->shell, "Find", kNoDirectory, kMbInformation, kMbOk, nullptr, nullptr);
