@@ -373,11 +373,14 @@ void FindDialog::fndAddHits(const std::vector<std::string>& paths) {
     if (paths.empty()) return;
     found.insert(found.end(), paths.begin(), paths.end());
     if (!foundList) return;
-    // One call for the whole batch: the list lays itself out once.
+    // One call for the whole batch: the list lays itself out once. The
+    // strings are made for the default font without the locale's parsing,
+    // which cost more than the whole walk.
     std::vector<XmString> items;
     items.reserve(paths.size());
     for (const auto& p : paths)
-        items.push_back(XmStringCreateLocalized(const_cast<char*>(shownText(p).c_str())));
+        items.push_back(XmStringCreate(const_cast<char*>(shownText(p).c_str()),
+                                       const_cast<char*>(XmFONTLIST_DEFAULT_TAG)));
     XmListAddItemsUnselected(foundList, items.data(), static_cast<int>(items.size()), 0);
     for (XmString s : items) XmStringFree(s);
 }
@@ -453,15 +456,14 @@ void fndSelectAllCB(Widget, XtPointer p, XtPointer) {
     FindDialog* r = recOf(p);
     if (!r || !r->foundList) return;
     setBusyPointer(r, true);
-    // In extended selection a selected position replaces the selection;
-    // in multiple selection it is added to it.
-    unsigned char policy = XmEXTENDED_SELECT;
-    XtVaGetValues(r->foundList, XmNselectionPolicy, &policy, nullptr);
-    XtVaSetValues(r->foundList, XmNselectionPolicy, XmMULTIPLE_SELECT, nullptr);
-    int n = static_cast<int>(r->found.size());
-    for (int i = 1; i <= n; ++i)
-        if (!XmListPosSelected(r->foundList, i)) XmListSelectPos(r->foundList, i, False);
-    XtVaSetValues(r->foundList, XmNselectionPolicy, policy, nullptr);
+    // The list's own select-all: selecting position after position, or
+    // setting the positions, costs it a pass over its selection per item.
+    XKeyEvent ev{};
+    ev.type = KeyPress;
+    ev.display = XtDisplay(r->foundList);
+    ev.window = XtWindow(r->foundList);
+    ev.time = XtLastTimestampProcessed(ev.display);
+    XtCallActionProc(r->foundList, "ListKbdSelectAll", reinterpret_cast<XEvent*>(&ev), nullptr, 0);
     setBusyPointer(r, false);
 }
 
