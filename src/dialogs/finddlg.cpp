@@ -1,6 +1,6 @@
 #include "dialogs/finddlg.h"
 
-#include <Xm/Xm.h>
+#include <X11/Xatom.h>
 #include <Xm/Form.h>
 #include <Xm/Label.h>
 #include <Xm/List.h>
@@ -8,8 +8,10 @@
 #include <Xm/Separator.h>
 #include <Xm/TextF.h>
 #include <Xm/ToggleBG.h>
-
-#include <X11/Xatom.h>
+#include <Xm/Xm.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <string>
@@ -23,6 +25,7 @@
 #include "filewin/cursors.h"
 #include "filewin/dialogops.h"
 #include "filewin/loading.h"
+#include "filewin/model/shellquote.h"
 #include "filewin/trace.h"
 #include "filewin/window.h"
 #include "kit/controls.h"
@@ -52,6 +55,7 @@ MnuItem itemFind[] = {
     {btnFindOkCB, "Start", 1, nullptr, nullptr},
     {nullptr, "SEPARATOR", 1, nullptr, nullptr},
     {fndGotoCB, "GoTo", 1, nullptr, nullptr},
+    {fndOpenCB, "Open", 1, nullptr, nullptr},
     {fndDeleteCB, "Delete Selected", 1, nullptr, nullptr},
     {nullptr, "SEPARATOR", 1, nullptr, nullptr},
     {fndSelectAllCB, "Select All", 1, nullptr, nullptr},
@@ -224,9 +228,8 @@ int fndView(Widget parent, FindDialog* r) {
     if (r->flagBoxes->count > 0)
         XmToggleButtonGadgetSetState(r->flagBoxes->toggles[0], True, False);
     Widget sepState = dlgSeparator(form, r->flagBoxes->box);
-    r->stateLabel = XtVaCreateManagedWidget("(Click Button to Start Searching)",
-                                            xmLabelWidgetClass, form, XmNalignment,
-                                            XmALIGNMENT_BEGINNING, nullptr);
+    r->stateLabel = XtVaCreateManagedWidget("(Click Button to Start Searching)", xmLabelWidgetClass,
+                                            form, XmNalignment, XmALIGNMENT_BEGINNING, nullptr);
     attachRow(r->stateLabel, sepState);
     Widget sepList = dlgSeparator(form, r->stateLabel);
 
@@ -236,10 +239,9 @@ int fndView(Widget parent, FindDialog* r) {
     XtManageChild(b.start);
     XtManageChild(b.close);
     Widget sepButtons = XtVaCreateManagedWidget(
-        "Separator", xmSeparatorWidgetClass, form, XmNleftAttachment, XmATTACH_FORM,
-        XmNleftOffset, 5, XmNrightAttachment, XmATTACH_FORM, XmNrightOffset, 5,
-        XmNbottomAttachment, XmATTACH_WIDGET, XmNbottomWidget, b.start, XmNbottomOffset, 5,
-        nullptr);
+        "Separator", xmSeparatorWidgetClass, form, XmNleftAttachment, XmATTACH_FORM, XmNleftOffset,
+        5, XmNrightAttachment, XmATTACH_FORM, XmNrightOffset, 5, XmNbottomAttachment,
+        XmATTACH_WIDGET, XmNbottomWidget, b.start, XmNbottomOffset, 5, nullptr);
 
     Arg args[2];
     XtSetArg(args[0], XmNvisibleItemCount, 10);
@@ -308,21 +310,21 @@ int fndStart(FindDialog* r) {
         std::fflush(stderr);
     }
     switch (o.end) {
-    case FindEnd::NoDirectory:
-        MessageBox(r->shell, "Find", kNoDirectory, kMbInformation, kMbOk, nullptr, nullptr);
-        return 0;
-    case FindEnd::BadPattern: {
-        std::string text = "The pattern [" + o.badPattern + "] is not a valid wildcard";
-        MessageBox(r->shell, "Find", text.c_str(), kMbInformation, kMbOk, nullptr, nullptr);
-        return 0;
-    }
-    case FindEnd::Stopped:
-        if (r->shell)
-            MessageBox(r->shell, "Search Process", "Searching the selected files is aborted",
-                       kMbInformation, kMbOk, nullptr, nullptr);
-        return 0;
-    case FindEnd::Done:
-        break;
+        case FindEnd::NoDirectory:
+            MessageBox(r->shell, "Find", kNoDirectory, kMbInformation, kMbOk, nullptr, nullptr);
+            return 0;
+        case FindEnd::BadPattern: {
+            std::string text = "The pattern [" + o.badPattern + "] is not a valid wildcard";
+            MessageBox(r->shell, "Find", text.c_str(), kMbInformation, kMbOk, nullptr, nullptr);
+            return 0;
+        }
+        case FindEnd::Stopped:
+            if (r->shell)
+                MessageBox(r->shell, "Search Process", "Searching the selected files is aborted",
+                           kMbInformation, kMbOk, nullptr, nullptr);
+            return 0;
+        case FindEnd::Done:
+            break;
     }
     return 1;
 }
@@ -337,14 +339,13 @@ void btnFindOkCB(Widget, XtPointer p, XtPointer) {
     }
     r->busy = 1;
     r->stopRequested = 0;
-    dlgSetRunning(DlgButtons{r->startButton, r->closeButton}, true, btnFindOkCB, btnFindStopCB,
-                  r);
+    dlgSetRunning(DlgButtons{r->startButton, r->closeButton}, true, btnFindOkCB, btnFindStopCB, r);
     fndStart(r);
     // The window may have been destroyed under the search (the display
     // closing): then there are no buttons left to turn back.
     if (r->shell)
-        dlgSetRunning(DlgButtons{r->startButton, r->closeButton}, false, btnFindOkCB,
-                      btnFindStopCB, r);
+        dlgSetRunning(DlgButtons{r->startButton, r->closeButton}, false, btnFindOkCB, btnFindStopCB,
+                      r);
     r->stopRequested = 0;
     r->busy = 0;
 }
@@ -437,6 +438,34 @@ void fndLstFoundCB(Widget, XtPointer p, XtPointer call) {
     setBusyPointer(r, true);
     if (const std::string* path = pathAt(r, cb->item_position))
         r->gotoHook(r->owner, path->c_str());
+    setBusyPointer(r, false);
+}
+
+void fndOpenCB(Widget, XtPointer p, XtPointer) {
+    FindDialog* r = recOf(p);
+    if (!r || !r->owner) return;
+    std::vector<int> order = fndSelectedOrder(r);
+    if (order.empty()) return;
+    setBusyPointer(r, true);
+    // As a double click in a file window opens an entry, a link by what it
+    // points to: a directory is gone to, a file the user may run runs in a
+    // terminal, any other file opens with its association or the editor.
+    for (int pos : order) {
+        const std::string* path = pathAt(r, pos);
+        struct stat st;
+        if (!path || stat(path->c_str(), &st) != 0) continue;
+        std::string dir = path->substr(0, path->rfind('/'));
+        if (dir.empty()) dir = "/";
+        if (S_ISDIR(st.st_mode)) {
+            if (r->gotoHook) r->gotoHook(r->owner, path->c_str());
+        } else if (S_ISREG(st.st_mode) &&
+                   faccessat(AT_FDCWD, path->c_str(), X_OK, AT_EACCESS) == 0) {
+            // the path becomes part of a shell command line
+            mwinExecCmd(dir.c_str(), StrShellQuote(*path).c_str(), kExecTerminal);
+        } else if (S_ISREG(st.st_mode)) {
+            mwinExecCmd(dir.c_str(), path->c_str(), kExecAssociation);
+        }
+    }
     setBusyPointer(r, false);
 }
 

@@ -84,6 +84,10 @@ void btnFndCloseCB(Widget w, XtPointer record, XtPointer call);
 void fndGotoCB(Widget w, XtPointer record, XtPointer call);
 void fndLstFoundCB(Widget w, XtPointer record, XtPointer call);
 void fndDeleteCB(Widget w, XtPointer record, XtPointer call);
+// Opens the selected hits as a double click in a file window would: goes
+// to a directory, runs an executable in a terminal, opens any other file
+// with its association (through the command execution of the programs).
+void fndOpenCB(Widget w, XtPointer record, XtPointer call);
 void fndSelectAllCB(Widget w, XtPointer record, XtPointer call);
 void fndUnselectAllCB(Widget w, XtPointer record, XtPointer call);
 void fndFlaggsCB(Widget w, XtPointer record, XtPointer call);

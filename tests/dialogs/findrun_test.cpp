@@ -1,5 +1,8 @@
 // The search behind the Find dialog over real scratch trees.
+#include "dialogs/model/findrun.h"
+
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,9 +11,6 @@
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
-
-#include "dialogs/model/findrun.h"
 #include "dirmodel/syscalls.h"
 #include "runtest_util.h"
 
@@ -48,8 +48,9 @@ protected:
         sysFaultClear();
         for (const char* d : {"root", "root/x.o", "root/src", "root/old.c", "out"})
             ASSERT_EQ(mkdir(tmp.at(d).c_str(), 0755), 0) << d;
-        for (const char* f : {"root/a.c", "root/b.o", "root/x.o/y.c", "root/x.o/z.h", "root/src/m.c",
-                              "root/src/m.h", "root/src/m.o", "root/old.c/k.c", "out/secret.c"})
+        for (const char* f :
+             {"root/a.c", "root/b.o", "root/x.o/y.c", "root/x.o/z.h", "root/src/m.c",
+              "root/src/m.h", "root/src/m.o", "root/old.c/k.c", "out/secret.c"})
             writeFile(tmp.at(f), "x");
         // a link in the tree to a directory outside it: listed, never entered
         ASSERT_EQ(symlink(tmp.at("out").c_str(), tmp.at("root/link.c").c_str()), 0);
@@ -72,9 +73,9 @@ protected:
         std::vector<std::string> out;
         std::string base = tmp.at("root");
         for (const auto& h : hits)
-            out.push_back(h == base ? "." : h.substr(0, base.size() + 1) == base + "/"
-                                                ? h.substr(base.size() + 1)
-                                                : "OUTSIDE:" + h);
+            out.push_back(h == base                                    ? "."
+                          : h.substr(0, base.size() + 1) == base + "/" ? h.substr(base.size() + 1)
+                                                                       : "OUTSIDE:" + h);
         return out;
     }
     FindOutcome run(const FindRequest& r) {
@@ -99,22 +100,50 @@ TEST_F(FindRunTest, CriteriaDecideWhatIsListedInWalkOrder) {
         Hits want;
     };
     const Row rows[] = {
-        {"everything, start first, depth first in name order", "*", "", "*", true,
+        {"everything, start first, depth first in name order",
+         "*",
+         "",
+         "*",
+         true,
          {".", "a.c", "b.o", "link.c", "old.c", "old.c/k.c", "src", "src/m.c", "src/m.h", "src/m.o",
           "x.o", "x.o/y.c", "x.o/z.h"}},
-        {"an empty Find lists every name", "", "", "*", true,
+        {"an empty Find lists every name",
+         "",
+         "",
+         "*",
+         true,
          {".", "a.c", "b.o", "link.c", "old.c", "old.c/k.c", "src", "src/m.c", "src/m.h", "src/m.o",
           "x.o", "x.o/y.c", "x.o/z.h"}},
-        {"directories are searched but listed only when their name matches", "*.c", "", "*", true,
+        {"directories are searched but listed only when their name matches",
+         "*.c",
+         "",
+         "*",
+         true,
          {"a.c", "link.c", "old.c", "old.c/k.c", "src/m.c", "x.o/y.c"}},
-        {"skipped names are not listed, skipped directories still searched", "*", "*.o", "*", true,
+        {"skipped names are not listed, skipped directories still searched",
+         "*",
+         "*.o",
+         "*",
+         true,
          {".", "a.c", "link.c", "old.c", "old.c/k.c", "src", "src/m.c", "src/m.h", "x.o/y.c",
           "x.o/z.h"}},
-        {"the directory filter leaves files out, never directories", "*", "", "*.h", true,
+        {"the directory filter leaves files out, never directories",
+         "*",
+         "",
+         "*.h",
+         true,
          {".", "old.c", "src", "src/m.h", "x.o", "x.o/z.h"}},
-        {"not recursive: the members only, the start not listed", "*", "", "*", false,
+        {"not recursive: the members only, the start not listed",
+         "*",
+         "",
+         "*",
+         false,
          {"a.c", "b.o", "link.c", "old.c", "src", "x.o"}},
-        {"not recursive: the directory filter does not apply", "*.o", "", "*.c", false,
+        {"not recursive: the directory filter does not apply",
+         "*.o",
+         "",
+         "*.c",
+         false,
          {"b.o", "x.o"}},
         {"a skip pattern of everything lists nothing", "*", "*", "*", true, {}},
     };

@@ -2,10 +2,19 @@
 // way its Find command opens it, started through its Start button, its
 // boxes answered from inside their own loops, and its list actions taken
 // to a recorded go-to and a recorded Remove dialog.
+// first: gtest before any X header
 #include "support/guitest.h"
 
+#include "dialogs/finddlg.h"
+
+#include <Xm/List.h>
+#include <Xm/MessageB.h>
+#include <Xm/TextF.h>
+#include <Xm/ToggleBG.h>
+#include <Xm/Xm.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -13,15 +22,8 @@
 #include <string>
 #include <vector>
 
-#include <Xm/List.h>
-#include <Xm/MessageB.h>
-#include <Xm/TextF.h>
-#include <Xm/ToggleBG.h>
-#include <Xm/Xm.h>
-
 #include "app/globals.h"
 #include "app/registry.h"
-#include "dialogs/finddlg.h"
 #include "dirmodel/entrytext.h"
 #include "filewin/dialogops.h"
 #include "filewin/filewin.h"
@@ -49,6 +51,21 @@ std::vector<std::string> wentTo;
 std::vector<NameList> removeRequests;
 int recordGoto(FileWindow*, const char* path) {
     wentTo.push_back(path);
+    return 1;
+}
+struct Exec {
+    std::string dir, argument;
+    int mode;
+    bool operator==(const Exec& o) const {
+        return dir == o.dir && argument == o.argument && mode == o.mode;
+    }
+};
+void PrintTo(const Exec& e, std::ostream* os) {
+    *os << "[" << e.dir << "] [" << e.argument << "] " << e.mode;
+}
+std::vector<Exec> execs;
+int recordExec(const char* dir, const char* argument, int mode) {
+    execs.push_back({dir ? dir : "", argument ? argument : "", mode});
     return 1;
 }
 int recordRemove(FileWindow*, const NameList& names, int) {
@@ -98,6 +115,8 @@ public:
         savedHooks = mwinHooks;
         mwinHooks.find = fndOpenFor;
         mwinHooks.remove = recordRemove;
+        mwinHooks.execCmd = recordExec;
+        execs.clear();
         wentTo.clear();
         removeRequests.clear();
         if (!winList) winList = winListAdd(nullptr, "TOP");
@@ -174,7 +193,8 @@ public:
         r->lastOutcome = FindOutcome{};
         r->lastOutcome.hits = static_cast<size_t>(-1);
         guitest::press(r->startButton);
-        ASSERT_TRUE(pumpUntil([&] { return r->lastOutcome.hits != static_cast<size_t>(-1) && !r->busy; }));
+        ASSERT_TRUE(
+            pumpUntil([&] { return r->lastOutcome.hits != static_cast<size_t>(-1) && !r->busy; }));
         pump();
     }
     // Adds positions to the selection, as ctrl-clicks would.
@@ -261,7 +281,8 @@ TEST_F(FindDialogTest, StartListsTheHitsAndTurnsBackIntoStart) {
     EXPECT_TRUE(XtIsSensitive(r->closeButton));
     EXPECT_TRUE(seen.empty());
     // The fields were taken into the record: the name shows the search.
-    EXPECT_EQ(std::string(fndName(r)), "Find [" + std::string(dirCutPath((at("t") + "/*.c").c_str(), 35)) + "]");
+    EXPECT_EQ(std::string(fndName(r)),
+              "Find [" + std::string(dirCutPath((at("t") + "/*.c").c_str(), 35)) + "]");
 
     // A second search empties the list first; not recursive, the members only.
     setFields("*", at("t/src"), "", "*.h", false);
@@ -286,8 +307,10 @@ TEST_F(FindDialogTest, RefusedSearchesSayWhyAndKeepTheList) {
         const char* find;
         std::string box;
     } rows[] = {
-        {at("nothing"), "*", "Find: The given directory name does not exist.\nPlease check your entry and try again !"},
-        {at("t/a.c"), "*", "Find: The given directory name does not exist.\nPlease check your entry and try again !"},
+        {at("nothing"), "*",
+         "Find: The given directory name does not exist.\nPlease check your entry and try again !"},
+        {at("t/a.c"), "*",
+         "Find: The given directory name does not exist.\nPlease check your entry and try again !"},
         {at("t"), "[", "Find: The pattern [[] is not a valid wildcard"},
     };
     for (const Row& row : rows) {
@@ -395,6 +418,35 @@ TEST_F(FindDialogTest, ListActionsTakeTheLastItemFirstThenFromTheFirstOn) {
     cb.item_position = 3;
     XtCallCallbacks(r->foundList, XmNdefaultActionCallback, &cb);
     EXPECT_EQ(wentTo, (std::vector<std::string>{f[2]}));
+}
+
+TEST_F(FindDialogTest, OpenRunsEachSelectedHitAsADoubleClickWould) {
+    // a plain file, an executable, a directory, a link to a file; names a
+    // shell would split or run
+    std::string tool = at("t/run $(touch no).sh");
+    touch(tool);
+    ASSERT_EQ(chmod(tool.c_str(), 0755), 0);
+    ASSERT_EQ(symlink(at("t/a.c").c_str(), at("t/to-a").c_str()), 0);
+    openFind();
+    setFields("*", at("t"), "", "", false);
+    start();
+    FindDialog* r = dlg();
+    r->gotoHook = recordGoto;
+    auto posOf = [&](const std::string& path) {
+        for (size_t i = 0; i < r->found.size(); ++i)
+            if (r->found[i] == path) return static_cast<int>(i + 1);
+        return 0;
+    };
+    selectPositions({posOf(at("t/x y.c")), posOf(tool), posOf(at("t/src")), posOf(at("t/to-a"))});
+    fndOpenCB(nullptr, r, nullptr);
+    // the last item of the list first, then from the first on
+    std::vector<Exec> want = {
+        {at("t"), at("t/x y.c"), kExecAssociation},
+        {at("t"), "'" + tool + "'", kExecTerminal},
+        {at("t"), at("t/to-a"), kExecAssociation},
+    };
+    EXPECT_EQ(execs, want);
+    EXPECT_EQ(wentTo, (std::vector<std::string>{at("t/src")}));
 }
 
 TEST_F(FindDialogTest, GoToChangesTheOwningWindowToTheHit) {
