@@ -30,6 +30,7 @@
 
 #include "app/registry.h"
 #include "dialogs/copydlg.h"
+#include "dialogs/finddlg.h"
 #include "dialogs/prompts.h"
 #include "dialogs/propdlg.h"
 #include "dialogs/removedlg.h"
@@ -44,6 +45,7 @@ namespace vantor {
 static void registerWindowKinds() {
     mwinRegisterKind();  // kind 2, file windows
     cpyRegisterKind();   // kind 6, Copy/Move dialogs
+    fndRegisterKind();   // kind 4, Find dialogs
     remRegisterKind();   // kind 7, Remove dialogs
     propRegisterKind();  // kind 5, Properties dialogs
     mkdirRegisterKind(); // kind 9, New directory
@@ -58,6 +60,7 @@ void installHooks() {
     mwinHooks.copyMove = cpyCopyMove;
     mwinHooks.remove = remOpenFor;
     mwinHooks.properties = propOpenFor;
+    mwinHooks.find = fndOpenFor;
     mwinHooks.makeDir = mkdirOpen;
     mwinHooks.filter = fltrView;
     mwinHooks.selectSome = slctView;
