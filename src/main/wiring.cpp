@@ -37,6 +37,7 @@
 #include "filewin/dialogops.h"
 #include "filewin/filewin.h"
 #include "kit/window.h"
+#include "programs/exec.h"
 
 namespace vantor {
 
@@ -58,6 +59,9 @@ void installHooks() {
     mwinHooks.makeDir = mkdirOpen;
     mwinHooks.filter = fltrView;
     mwinHooks.selectSome = slctView;
+
+    // command execution
+    mwinHooks.execCmd = cmdExecCmd;
 
     // dirModelHooks, kitHooks and the rest of mwinHooks keep their
     // placeholders until the Program Starter, the help system and the other
