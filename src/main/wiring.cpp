@@ -38,6 +38,7 @@
 #include "filewin/filewin.h"
 #include "kit/window.h"
 #include "programs/exec.h"
+#include "programs/starter.h"
 
 namespace vantor {
 
@@ -46,6 +47,7 @@ static void registerWindowKinds() {
     cpyRegisterKind();   // kind 6, Copy/Move dialogs
     remRegisterKind();   // kind 7, Remove dialogs
     mkdirRegisterKind(); // kind 9, New directory
+    cmdRegisterKind();   // kind 3, the Program Starter (and its directory)
 }
 
 void installHooks() {
@@ -60,8 +62,10 @@ void installHooks() {
     mwinHooks.filter = fltrView;
     mwinHooks.selectSome = slctView;
 
-    // command execution
+    // command execution and the Program Starter
     mwinHooks.execCmd = cmdExecCmd;
+    mwinHooks.programStarter = cmdStarterFor;
+    mwinHooks.starterField = cmdStarterField;
 
     // dirModelHooks, kitHooks and the rest of mwinHooks keep their
     // placeholders until the Program Starter, the help system and the other
