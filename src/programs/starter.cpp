@@ -8,8 +8,12 @@
 #include <Xm/RowColumn.h>
 #include <Xm/TextF.h>
 
+#include <X11/Xatom.h>
+
 #include <cstdio>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "app/globals.h"
 #include "app/registry.h"
@@ -17,6 +21,7 @@
 #include "dirmodel/entrytext.h"
 #include "filewin/cursors.h"
 #include "filewin/icons.h"
+#include "filewin/trace.h"
 #include "filewin/window.h"
 #include "kit/controls.h"
 #include "kit/menu.h"
@@ -105,6 +110,37 @@ void enteredCB(Widget, XtPointer p, XtPointer call) {
     if (cmdHistoryAdd(cmdList, command)) cmdSaveHist();
 }
 
+// For the end-to-end tests (VANTOR_TRACE): where each control's middle is,
+// "name x y" per line in the shell's coordinates.
+void publishControls(CmdStarter* r) {
+    if (!trace::enabled() || !r->shell || !XtIsRealized(r->shell) || !display) return;
+    std::vector<std::pair<std::string, Widget>> controls = {
+        {"field", cmdStarterField(r)},
+        {"history", historyList(r)},
+        {"execute", r->execute},
+        {"close", r->close},
+    };
+    const char* boxes[] = {"background", "xterm"};
+    for (int i = 0; r->flagGroup && i < r->flagGroup->count && i < 2; ++i)
+        controls.emplace_back(boxes[i], r->flagGroup->toggles[i]);
+    Position sx = 0, sy = 0;
+    XtTranslateCoords(r->shell, 0, 0, &sx, &sy);
+    std::string text;
+    for (const auto& c : controls) {
+        if (!c.second) continue;
+        Dimension wd = 0, ht = 0;
+        XtVaGetValues(c.second, XmNwidth, &wd, XmNheight, &ht, nullptr);
+        Position x = 0, y = 0;
+        XtTranslateCoords(c.second, static_cast<Position>(wd / 2), static_cast<Position>(ht / 2),
+                          &x, &y);
+        text += c.first + " " + std::to_string(x - sx) + " " + std::to_string(y - sy) + "\n";
+    }
+    Atom prop = XInternAtom(display, "_VANTOR_CONTROLS", False);
+    XChangeProperty(display, XtWindow(r->shell), prop, XA_STRING, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(text.data()),
+                    static_cast<int>(text.size()));
+}
+
 void changeDirHook(const char*) {
     if (cmdHist) cmdViewCurrentPath(cmdHist);
 }
@@ -175,6 +211,7 @@ int cmdView(Widget, CmdStarter* r) {
     if (r->shell) {
         XtMapWidget(r->shell);
         if (XtIsRealized(r->shell)) XRaiseWindow(XtDisplay(r->shell), XtWindow(r->shell));
+        publishControls(r);
         return 1;
     }
     if (!winCreate("Program Starter", &r->shell, &r->mainWindow, &r->form, 6, r, hideCB, 0)) {
@@ -241,6 +278,7 @@ int cmdView(Widget, CmdStarter* r) {
     // Opened for a window, the starter keeps that window's directory.
     if (r->path == ".") cmdViewCurrentPath(r);
     else cmdSetPath(r, nullptr);
+    publishControls(r);
     return 1;
 }
 
