@@ -35,6 +35,8 @@ CmdHistory cmdList;
 
 namespace {
 
+bool historyLoaded = false;
+
 constexpr int kPictureClose = 119;
 constexpr int kPictureExecute = 120;
 constexpr int kPictureCloseOff = 121;
@@ -155,10 +157,11 @@ void cmdRegisterKind() {
 void* cmdMake() {
     if (cmdHist) return cmdHist;
     cmdHist = new CmdStarter;
-    static bool loaded = false;
-    if (!loaded) {
+    // The list outlives the record: a starter made again keeps it rather
+    // than reading the file a second time.
+    if (!historyLoaded) {
         cmdHistoryLoad(cmdList, cmdHistoryPath());
-        loaded = true;
+        historyLoaded = true;
     }
     return cmdHist;
 }
@@ -253,8 +256,10 @@ int cmdView(Widget, CmdStarter* r) {
         radSetValue(r->flagGroup, 1);
     }
 
+    // The box lays its list out once, by the count it is made with: a
+    // count set later leaves a list of one row.
     Arg args[1];
-    XtSetArg(args[0], XmNhistoryVisibleItemCount, 2);
+    XtSetArg(args[0], XmNhistoryVisibleItemCount, 10);
     r->command = XmCreateCommand(form, const_cast<char*>("Program Starter"), args, 1);
     XtVaSetValues(r->command, XmNtopAttachment, XmATTACH_FORM, XmNtopOffset, 5,
                   XmNleftAttachment, XmATTACH_FORM, XmNleftOffset, 5, XmNrightAttachment,
@@ -263,7 +268,6 @@ int cmdView(Widget, CmdStarter* r) {
                   XmNbottomOffset, 5, XmNwidth, 200, nullptr);
     XtAddCallback(r->command, XmNcommandEnteredCallback, enteredCB, r);
     if (Widget list = historyList(r)) {
-        XtVaSetValues(list, XmNvisibleItemCount, 10, nullptr);
         for (const std::string& c : cmdList.commands) appendVisible(r, c);
         XmListDeselectAllItems(list);
     }
@@ -289,6 +293,11 @@ int cmdAddToList(void*, const char* command) {
     appendVisible(cmdHist, command);
     cmdSaveHist();
     return 1;
+}
+
+void cmdForgetHistory() {
+    cmdList = CmdHistory{};
+    historyLoaded = false;
 }
 
 int cmdSaveHist() { return cmdHistorySave(cmdList, cmdHistoryPath()); }

@@ -54,6 +54,8 @@ int cmdAddToList(void* any, const char* command);
 
 // Writes the history file; 0 for an empty history (the file stays).
 int cmdSaveHist();
+// Empties the history; the next record made reads the file again.
+void cmdForgetHistory();
 
 // The starter over a file window, in the window's directory (the file
 // windows' Program Starter request).

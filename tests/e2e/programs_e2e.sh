@@ -67,7 +67,15 @@ xterm_of() {
 }
 # The terminals this script made go as soon as they are checked.
 started=()
-close_terms() { local p; for p in "${started[@]}"; do kill "$p" 2>/dev/null; done; started=(); }
+all_gone() { local p; for p in "$@"; do kill -0 "$p" 2>/dev/null && return 1; done; return 0; }
+close_terms() {
+  local p
+  for p in "${started[@]}"; do kill "$p" 2>/dev/null; done
+  [ ${#started[@]} -eq 0 ] || poll 5000 all_gone "${started[@]}" || fail "a terminal stayed"
+  started=()
+  # their windows go with them: nothing lies over the entries any more
+  poll 5000 test -z "$(xdotool search --onlyvisible --class XTerm 2>/dev/null)" || fail "a terminal window stayed"
+}
 e2e_extra+=("$fix")
 trap 'close_terms; e2e_cleanup' EXIT
 
@@ -82,6 +90,39 @@ want_editor_on() {
 }
 
 # (xprop writes a double quote inside the text as \")
+# A name as the shell gets it: one word in single quotes.
+quoted() { printf "'%s'" "${1//\'/\'\\\'\'}"; }
+# The title a terminal shows for a command line: escaped (\ " ' ` $ &)
+# and cut once 90 characters are written, then read by the shell inside
+# double quotes, which takes the backslash from \ " ` $ only.
+term_title() {
+  python3 -c '
+import sys
+out = ""
+for c in sys.argv[1]:
+    if len(out) >= 90: break
+    out += ("\\" + c) if c in "\\\"\x27`$&" else c
+shown, i = "", 0
+while i < len(out):
+    if out[i] == "\\" and i + 1 < len(out) and out[i + 1] in "\\\"`$":
+        i += 1
+    shown += out[i]
+    i += 1
+print(shown, end="")' "$1"
+}
+# want_terminal LINE: the visible window titled for LINE (its id)
+titled_exactly() {
+  local w
+  for w in $(xdotool search --onlyvisible --name . 2>/dev/null); do
+    [ "$(xdotool getwindowname "$w" 2>/dev/null)" = "$1" ] && { echo "$w"; return 0; }
+  done
+  return 1
+}
+want_terminal() {
+  local t; t=$(term_title "$1")
+  poll 10000 titled_exactly "$t" >/dev/null || return 1
+  titled_exactly "$t"
+}
 lines() { prop "$1" "${2:-$wid}" | sed -e 's/\\n/\n/g' -e 's/\\"/"/g' | sed '/^$/d'; }
 entries() { lines _VANTOR_ENTRIES; }
 pos_of() {
@@ -116,8 +157,7 @@ double_click "$exe"
 poll 15000 test -s "$E2E_OUT/exec.out" || fail "the executable did not run"
 [ "$(cat "$E2E_OUT/exec.out")" = "$work"$'\n'"$work/$exe" ] ||
   fail "the executable ran as [$(cat "$E2E_OUT/exec.out")]"
-twid=$(xdotool search --onlyvisible --name "touch INJ2" | head -1)
-[ -n "$twid" ] || fail "no terminal titled with the executable's name"
+twid=$(want_terminal "$(quoted "$work/$exe")") || fail "no terminal titled with the executable's name"
 started+=("$(xdotool getwindowpid "$twid")")
 no_injection "the executable"
 # Its script went once it was read.
@@ -128,7 +168,7 @@ pass "a double click ran the executable in a terminal in its directory"
 
 double_click "$assoc"
 want_editor_on "$work/$assoc" "a double click on a *.txt file"
-poll 5000 test -n "$(xdotool search --onlyvisible --name 'touch INJ4' | head -1)" ||
+want_terminal "vi $(quoted "$work/$assoc")" >/dev/null ||
   fail "the association's terminal is not titled with its command"
 no_injection "the associated file"
 shot starter-assoc
@@ -165,8 +205,7 @@ click_control() {
   # shellcheck disable=SC2086
   xdotool mousemove --window "$swid" $p click 1
 }
-field_is_empty() { :; }
-clear_field() { click_control field; xdotool key End; xdotool key --repeat 120 --delay 2 BackSpace; }
+clear_field() { click_control field; xdotool key End; xdotool key --repeat 300 --delay 1 BackSpace; }
 
 # A dropped name joins the command line as one quoted word.
 click_control field
@@ -201,8 +240,7 @@ click_control xterm
 click_control execute
 poll 15000 test -s "$work/term.out" || fail "the terminal command did not run"
 [ "$(cat "$work/term.out")" = "$work" ] || fail "the terminal command ran in $(cat "$work/term.out")"
-twid=$(xdotool search --onlyvisible --name 'pwd > term.out' | head -1)
-[ -n "$twid" ] || fail "no terminal titled with the command"
+twid=$(want_terminal 'pwd > term.out') || fail "no terminal titled with the command"
 shot starter-terminal
 started+=("$(xdotool getwindowpid "$twid")")
 close_terms

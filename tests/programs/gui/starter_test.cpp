@@ -62,6 +62,7 @@ class StarterTest : public GuiTest {
 protected:
     std::string root, home, a, b, oldCwd;
     void SetUp() override {
+        cmdForgetHistory();
         char t[] = "/tmp/vantor-starter-XXXXXX";
         ASSERT_NE(mkdtemp(t), nullptr);
         root = t;
@@ -88,7 +89,7 @@ protected:
         EXPECT_EQ(cmdHist, nullptr);
         winList = nullptr;
         dirModelHooks.changeDir = nullptr;
-        cmdList = CmdHistory{};
+        cmdForgetHistory();
         XtermCommand = StrReplace(XtermCommand, "xterm");
         pumpUntil([] { return cmdChildrenRunning() == 0; });
         if (chdir(oldCwd.c_str()) != 0) ADD_FAILURE();
@@ -166,8 +167,6 @@ TEST_F(StarterTest, ReturnRunsTheCommandOnceAndTheHistoryKeepsIt) {
 
 TEST_F(StarterTest, AStarterMadeLaterShowsTheSavedHistory) {
     std::ofstream(home + "/.zqhistory") << "make all\nls -l\n";
-    cmdList = CmdHistory{};
-    cmdHistoryLoad(cmdList, home + "/.zqhistory");
     CmdStarter* r = open();
     EXPECT_EQ(visibleHistory(r), (std::vector<std::string>{"make all", "ls -l"}));
     // Closing keeps the window and its text for the next showing.
