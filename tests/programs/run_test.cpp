@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <functional>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -224,15 +225,28 @@ TEST_F(RunFixture, NothingStartsForEmptyArgumentsUnknownModesOrAnUnwritableTmp) 
     EXPECT_TRUE(injected(work).empty());
 }
 
-TEST_F(RunFixture, ACommandThatWaitsForInputNeitherBlocksNorReadsOurInput) {
-    std::string out = root + "/read";
-    auto start = std::chrono::steady_clock::now();
-    // With our standard input it would wait (or eat what is typed at the
-    // program); it gets /dev/null and ends at once.
-    ASSERT_EQ(cmdRun(work, "read x; echo \"got[$x]\" > " + StrShellQuote(out) + "; sleep 30",
+TEST_F(RunFixture, ACommandThatWaitsNeitherBlocksNorReadsOurInput) {
+    // The command waits for a file that appears only once cmdRun has come
+    // back: had cmdRun waited for it, it would still be waiting.
+    std::string go = root + "/go", out = root + "/read";
+    // Our own standard input holds a line the command must not get.
+    int saved = dup(0), p[2];
+    ASSERT_EQ(pipe(p), 0);
+    ASSERT_EQ(write(p[1], "ours\n", 5), 5);
+    close(p[1]);
+    dup2(p[0], 0);
+    close(p[0]);
+    ASSERT_EQ(cmdRun(work,
+                     "while [ ! -e " + StrShellQuote(go) + " ]; do sleep 0.01; done; read x; echo \"got[$x]\" > " +
+                         StrShellQuote(out),
                      kCmdBackground, settings, nullptr),
               1);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    dup2(saved, 0);
+    close(saved);
+    EXPECT_FALSE(exists(out));
+    std::ofstream(go) << "";
+    // With our standard input it would wait again (or eat what is typed at
+    // the program); it reads /dev/null.
     ASSERT_TRUE(waitFor([&] { return exists(out) && readFile(out) == "got[]\n"; }));
 }
 
@@ -241,7 +255,7 @@ TEST_F(RunFixture, ChildrenAreCollectedWithoutWaiting) {
     ASSERT_GE(fd, 0);
     pid_t pid = cmdSpawn(work, "exit 3");
     ASSERT_GT(pid, 0);
-    pid_t slow = cmdSpawn(work, "sleep 30");
+    pid_t slow = cmdSpawn(work, "exec sleep 30");
     ASSERT_GT(slow, 0);
     EXPECT_TRUE(waitFor([&] { return cmdChildStatus(pid) != -1; }));
     EXPECT_EQ(WEXITSTATUS(cmdChildStatus(pid)), 3);
@@ -251,4 +265,5 @@ TEST_F(RunFixture, ChildrenAreCollectedWithoutWaiting) {
     EXPECT_EQ(read(fd, &b, 1), 1);  // the signal left its byte
     cmdDrainSignalFd();
     kill(slow, SIGKILL);
+    EXPECT_TRUE(waitFor([&] { return cmdChildStatus(slow) != -1; }));
 }
