@@ -10,7 +10,7 @@
 //
 //   dirModelHooks  (dirmodel/direntry.h)  directory model -> Program Starter
 //       changeDir: the process changed its directory.
-//       Empty until the Program Starter exists.
+//       Set with the Program Starter's kind (cmdRegisterKind).
 //   kitHooks       (kit/window.h)         widget kit -> help system
 //       helpText, helpView: message-area texts and the help window.
 //       Empty until the help system exists: controls show no help text and
@@ -67,9 +67,8 @@ void installHooks() {
     mwinHooks.programStarter = cmdStarterFor;
     mwinHooks.starterField = cmdStarterField;
 
-    // dirModelHooks, kitHooks and the rest of mwinHooks keep their
-    // placeholders until the Program Starter, the help system and the other
-    // dialogs exist.
+    // kitHooks and the rest of mwinHooks keep their placeholders until the
+    // help system and the other dialogs exist.
 }
 
 }  // namespace vantor
