@@ -132,6 +132,8 @@ TEST_F(StarterTest, TheTitledDirectoryIsTheOneCommandsRunIn) {
     press(r->execute);
     ASSERT_TRUE(pumpUntil([&] { return exists(a + "/here"); }));
     EXPECT_EQ(readFile(a + "/here"), a + "\n");
+    // The event loop collects the shell once it ended: no zombie stays.
+    EXPECT_TRUE(pumpUntil([] { return cmdChildrenRunning() == 0; }));
     EXPECT_FALSE(exists(b + "/here"));
 
     background(r, false);
