@@ -10,7 +10,7 @@
 //
 //   dirModelHooks  (dirmodel/direntry.h)  directory model -> Program Starter
 //       changeDir: the process changed its directory.
-//       Empty until the Program Starter exists.
+//       Set with the Program Starter's kind (cmdRegisterKind).
 //   kitHooks       (kit/window.h)         widget kit -> help system
 //       helpText, helpView: message-area texts and the help window.
 //       Empty until the help system exists: controls show no help text and
@@ -39,6 +39,8 @@
 #include "filewin/dialogops.h"
 #include "filewin/filewin.h"
 #include "kit/window.h"
+#include "programs/exec.h"
+#include "programs/starter.h"
 
 namespace vantor {
 
@@ -49,6 +51,7 @@ static void registerWindowKinds() {
     remRegisterKind();   // kind 7, Remove dialogs
     propRegisterKind();  // kind 5, Properties dialogs
     mkdirRegisterKind(); // kind 9, New directory
+    cmdRegisterKind();   // kind 3, the Program Starter (and its directory)
 }
 
 void installHooks() {
@@ -65,9 +68,13 @@ void installHooks() {
     mwinHooks.filter = fltrView;
     mwinHooks.selectSome = slctView;
 
-    // dirModelHooks, kitHooks and the rest of mwinHooks keep their
-    // placeholders until the Program Starter, the help system and the other
-    // dialogs exist.
+    // command execution and the Program Starter
+    mwinHooks.execCmd = cmdExecCmd;
+    mwinHooks.programStarter = cmdStarterFor;
+    mwinHooks.starterField = cmdStarterField;
+
+    // kitHooks and the rest of mwinHooks keep their placeholders until the
+    // help system and the other dialogs exist.
 }
 
 }  // namespace vantor

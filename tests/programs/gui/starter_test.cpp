@@ -1,0 +1,199 @@
+// The Program Starter on the test display: its one directory (the title
+// shows the directory its commands run in, whatever the process's own
+// directory is), background and terminal runs through its buttons and its
+// Return key, the history in the window and in the file, and its field as
+// a drop target.
+#include "support/guitest.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <X11/keysym.h>
+#include <Xm/Command.h>
+#include <Xm/List.h>
+#include <Xm/TextF.h>
+#include <Xm/ToggleBG.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "app/globals.h"
+#include "app/registry.h"
+#include "dirmodel/direntry.h"
+#include "dirmodel/entrytext.h"
+#include "filewin/model/shellquote.h"
+#include "foundation/strutil.h"
+#include "kit/controls.h"
+#include "programs/model/spawn.h"
+#include "programs/starter.h"
+
+namespace vantor {
+namespace {
+
+using namespace guitest;
+
+std::string readFile(const std::string& p) {
+    std::ifstream f(p);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+bool exists(const std::string& p) { return ::access(p.c_str(), F_OK) == 0; }
+
+std::string shellTitle(Widget shell) {
+    const char* t = nullptr;
+    XtVaGetValues(shell, XmNtitle, &t, nullptr);
+    return t ? t : "";
+}
+
+std::vector<std::string> visibleHistory(CmdStarter* r) {
+    Widget list = XmCommandGetChild(r->command, XmDIALOG_HISTORY_LIST);
+    XmStringTable items = nullptr;
+    int count = 0;
+    XtVaGetValues(list, XmNitems, &items, XmNitemCount, &count, nullptr);
+    std::vector<std::string> out;
+    for (int i = 0; i < count; ++i) out.push_back(xmText(items[i]));
+    return out;
+}
+
+class StarterTest : public GuiTest {
+protected:
+    std::string root, home, a, b, oldCwd;
+    void SetUp() override {
+        cmdForgetHistory();
+        char t[] = "/tmp/vantor-starter-XXXXXX";
+        ASSERT_NE(mkdtemp(t), nullptr);
+        root = t;
+        home = root + "/home";
+        a = root + "/dir a";
+        b = root + "/dir 'b'";
+        for (const std::string& d : {home, a, b}) ASSERT_EQ(mkdir(d.c_str(), 0755), 0);
+        char buf[4096];
+        oldCwd = getcwd(buf, sizeof buf) ? buf : "/";
+        setenv("HOME", home.c_str(), 1);
+        // A terminal in xterm's place that runs the script it is given.
+        std::string term = root + "/term";
+        std::ofstream(term) << "#!/bin/sh\nexec sh \"$4\" < /dev/null\n";
+        chmod(term.c_str(), 0755);
+        XtermCommand = StrReplace(XtermCommand, StrShellQuote(term).c_str());
+        cmdRegisterKind();
+        winList = UdchMake(nullptr, nullptr);
+    }
+    void TearDown() override {
+        if (winList) {
+            UdchEmpty(winList, winListDest);
+            UdchDelete(winList, nullptr);
+        }
+        EXPECT_EQ(cmdHist, nullptr);
+        winList = nullptr;
+        dirModelHooks.changeDir = nullptr;
+        cmdForgetHistory();
+        XtermCommand = StrReplace(XtermCommand, "xterm");
+        pumpUntil([] { return cmdChildrenRunning() == 0; });
+        if (chdir(oldCwd.c_str()) != 0) ADD_FAILURE();
+        std::string cmd = "rm -rf " + StrShellQuote(root);
+        if (std::system(cmd.c_str()) != 0) ADD_FAILURE();
+        GuiTest::TearDown();
+    }
+    CmdStarter* open() {
+        Udch* node = winListAddCmd(winList, "command");
+        EXPECT_NE(node, nullptr);
+        EXPECT_NE(cmdHist, nullptr);
+        EXPECT_EQ(cmdView(nullptr, cmdHist), 1);
+        EXPECT_TRUE(waitViewable(cmdHist->shell));
+        return cmdHist;
+    }
+    void type(CmdStarter* r, const std::string& text) {
+        XmTextFieldSetString(cmdStarterField(r), const_cast<char*>(text.c_str()));
+    }
+    void background(CmdStarter* r, bool on) {
+        XmToggleButtonGadgetSetState(r->flagGroup->toggles[0], on, True);
+        XmToggleButtonGadgetSetState(r->flagGroup->toggles[1], !on, True);
+    }
+};
+
+TEST_F(StarterTest, TheTitledDirectoryIsTheOneCommandsRunIn) {
+    ASSERT_EQ(dirChangeDir(a.c_str()), 1);
+    CmdStarter* r = open();
+    EXPECT_EQ(shellTitle(r->shell), "Program Starter [" + a + "]");
+    EXPECT_EQ(radValue(r->flagGroup), 1);  // "In Xterm" at first
+
+    // The process moves on; the starter follows, title and commands alike.
+    ASSERT_EQ(dirChangeDir(b.c_str()), 1);
+    EXPECT_EQ(shellTitle(r->shell), "Program Starter [" + b + "]");
+    // Opened over a window elsewhere: that window's directory, while the
+    // process itself stays in b.
+    ASSERT_EQ(cmdSetPath(r, a.c_str()), 1);
+    EXPECT_EQ(shellTitle(r->shell), "Program Starter [" + a + "]");
+    background(r, true);
+    type(r, "pwd > here");
+    press(r->execute);
+    ASSERT_TRUE(pumpUntil([&] { return exists(a + "/here"); }));
+    EXPECT_EQ(readFile(a + "/here"), a + "\n");
+    // The event loop collects the shell once it ended: no zombie stays.
+    EXPECT_TRUE(pumpUntil([] { return cmdChildrenRunning() == 0; }));
+    EXPECT_FALSE(exists(b + "/here"));
+
+    background(r, false);
+    type(r, "pwd > there");
+    press(r->execute);
+    ASSERT_TRUE(pumpUntil([&] { return exists(a + "/there"); }));
+    EXPECT_EQ(readFile(a + "/there"), a + "\n");
+    const std::string cut = dirCutPath(a.c_str(), 14);
+    EXPECT_EQ(std::string(cmdName(r)), "Command Starter [" + cut + "]");
+}
+
+TEST_F(StarterTest, ReturnRunsTheCommandOnceAndTheHistoryKeepsIt) {
+    ASSERT_EQ(dirChangeDir(a.c_str()), 1);
+    CmdStarter* r = open();
+    background(r, true);
+    type(r, "echo run >> count");
+    sendKey(cmdStarterField(r), XK_Return);
+    ASSERT_TRUE(pumpUntil([&] { return exists(a + "/count"); }));
+    // Whatever else Return is bound to, the command ran once.
+    pumpUntil([] { return cmdChildrenRunning() == 0; });
+    pump();
+    EXPECT_EQ(readFile(a + "/count"), "run\n");
+    EXPECT_EQ(cmdList.commands, (std::vector<std::string>{"echo run >> count"}));
+
+    type(r, "echo b >> count");
+    press(r->execute);
+    press(r->execute);  // the same again: one entry
+    ASSERT_TRUE(pumpUntil([&] { return readFile(a + "/count") == "run\nb\nb\n"; }));
+    EXPECT_EQ(cmdList.commands, (std::vector<std::string>{"echo run >> count", "echo b >> count"}));
+    EXPECT_EQ(visibleHistory(r), cmdList.commands);
+    EXPECT_EQ(readFile(home + "/.zqhistory"), "echo run >> count\necho b >> count\n");
+}
+
+TEST_F(StarterTest, AStarterMadeLaterShowsTheSavedHistory) {
+    std::ofstream(home + "/.zqhistory") << "make all\nls -l\n";
+    CmdStarter* r = open();
+    EXPECT_EQ(visibleHistory(r), (std::vector<std::string>{"make all", "ls -l"}));
+    // Closing keeps the window and its text for the next showing.
+    type(r, "kept");
+    Window win = XtWindow(r->shell);
+    press(r->close);
+    ASSERT_TRUE(waitUnmapped(win));
+    ASSERT_EQ(cmdView(nullptr, r), 1);
+    ASSERT_TRUE(waitViewable(r->shell));
+    char* text = XmTextFieldGetString(cmdStarterField(r));
+    EXPECT_STREQ(text, "kept");
+    XtFree(text);
+}
+
+TEST_F(StarterTest, AnEmptyCommandRunsNothingAndAddsNothing) {
+    ASSERT_EQ(dirChangeDir(a.c_str()), 1);
+    CmdStarter* r = open();
+    type(r, "");
+    press(r->execute);
+    pump();
+    EXPECT_EQ(cmdChildrenRunning(), 0);
+    EXPECT_TRUE(cmdList.commands.empty());
+    EXPECT_FALSE(exists(home + "/.zqhistory"));
+    EXPECT_EQ(cmdStarterField(nullptr), nullptr);
+}
+
+}  // namespace
+}  // namespace vantor
