@@ -87,7 +87,9 @@ Widget textField(Txt* t) { return t ? t->form : nullptr; }
 
 }  // namespace
 
-CopyDialog::CopyDialog() : runner(*this) {}
+RunClock cpyRunClock = runMonotonicClock();
+
+CopyDialog::CopyDialog() : runner(*this, [] { return cpyRunClock(); }) {}
 
 CopyDialog::~CopyDialog() {
     if (barGC && display) XFreeGC(display, barGC);

@@ -20,6 +20,11 @@
 
 namespace vantor {
 
+// The clock the dialogs' runs are paced by; tests put a stepped one in to
+// decide when a run dispatches (read at every tick, so a change reaches
+// dialogs made before it).
+extern RunClock cpyRunClock;
+
 struct Txt;
 struct Rad;
 

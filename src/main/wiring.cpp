@@ -10,7 +10,7 @@
 //
 //   dirModelHooks  (dirmodel/direntry.h)  directory model -> Program Starter
 //       changeDir: the process changed its directory.
-//       Set with the Program Starter's kind (cmdRegisterKind).
+//       The Program Starter's cmdChangeDirCB.
 //   kitHooks       (kit/window.h)         widget kit -> help system
 //       helpText, helpView: message-area texts and the help window.
 //       Empty until the help system exists: controls show no help text and
@@ -72,6 +72,7 @@ void installHooks() {
     mwinHooks.execCmd = cmdExecCmd;
     mwinHooks.programStarter = cmdStarterFor;
     mwinHooks.starterField = cmdStarterField;
+    dirModelHooks.changeDir = cmdChangeDirCB;
 
     // kitHooks and the rest of mwinHooks keep their placeholders until the
     // help system and the other dialogs exist.

@@ -143,15 +143,14 @@ void publishControls(CmdStarter* r) {
                     static_cast<int>(text.size()));
 }
 
-void changeDirHook(const char*) {
+}  // namespace
+
+void cmdChangeDirCB(const char*) {
     if (cmdHist) cmdViewCurrentPath(cmdHist);
 }
 
-}  // namespace
-
 void cmdRegisterKind() {
     winSetKindOps(kWinCmd, WinKindOps{cmdMake, cmdDest, cmdName, cmdShell});
-    dirModelHooks.changeDir = changeDirHook;
 }
 
 void* cmdMake() {

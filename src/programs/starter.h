@@ -32,6 +32,9 @@ extern CmdHistory cmdList;
 
 // Registry kind 3.
 void cmdRegisterKind();
+// The process changed its directory: the Program Starter shows it (the
+// directory model's changeDir hook).
+void cmdChangeDirCB(const char* path);
 void* cmdMake();  // the record; made (and the history file read) on first call
 int cmdDest(void* record);
 const char* cmdName(void* record);  // "Command Starter [path]", own buffer

@@ -317,9 +317,15 @@ TEST_F(WindowTest, TextFieldLosingFocusGivesBackTheStatusLine) {
     // The window manager may hand the keyboard focus to a window it has
     // just mapped a moment after we took it: ask again until the field has
     // it, rather than trusting the first request.
+    // Asked at most every 20 rounds: a request per round moves the focus
+    // out and in again faster than a loaded server answers, and the help
+    // text is withdrawn as often as it is shown.
+    int round = 0;
     ASSERT_TRUE(pumpUntil([&] {
-        XSetInputFocus(display, XtWindow(w.shell), RevertToParent, CurrentTime);
-        XmProcessTraversal(field, XmTRAVERSE_CURRENT);
+        if (round++ % 20 == 0) {
+            XSetInputFocus(display, XtWindow(w.shell), RevertToParent, CurrentTime);
+            XmProcessTraversal(field, XmTRAVERSE_CURRENT);
+        }
         return labelText(label) == "type a name";
     }));
     XmProcessTraversal(other, XmTRAVERSE_CURRENT);

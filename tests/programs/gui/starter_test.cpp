@@ -79,6 +79,7 @@ protected:
         chmod(term.c_str(), 0755);
         XtermCommand = StrReplace(XtermCommand, StrShellQuote(term).c_str());
         cmdRegisterKind();
+        dirModelHooks.changeDir = cmdChangeDirCB;  // as the program's wiring does
         winList = UdchMake(nullptr, nullptr);
     }
     void TearDown() override {
