@@ -3,7 +3,7 @@
 # Start button's callback) against chmod -R on trees of 100,000 entries, on a scratch
 # directory on the file system of the work tree (VANTOR_BENCH_DIR to choose
 # another), under a private display.
-#   tools/bench-dlg-remove.sh [repeats]
+#   tools/bench-dlg-props.sh [repeats]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/deps.sh
