@@ -314,20 +314,26 @@ TEST_F(WindowTest, TextFieldLosingFocusGivesBackTheStatusLine) {
     pump();
     winMesgStatus(field, "resting");
 
-    // The window manager may hand the keyboard focus to a window it has
-    // just mapped a moment after we took it: ask again until the field has
-    // it, rather than trusting the first request.
-    // Asked at most every 20 rounds: a request per round moves the focus
-    // out and in again faster than a loaded server answers, and the help
-    // text is withdrawn as often as it is shown.
+    // The field gets the keyboard as a user gives it: a click on it (the
+    // window manager focuses on click). The manager may still hand the
+    // focus to a window it has just mapped a moment later, so click again
+    // until the field has it, but at most every 20 rounds: a request per
+    // round moves the focus out and in faster than a loaded server answers.
     int round = 0;
-    ASSERT_TRUE(pumpUntil([&] {
-        if (round++ % 20 == 0) {
-            XSetInputFocus(display, XtWindow(w.shell), RevertToParent, CurrentTime);
-            XmProcessTraversal(field, XmTRAVERSE_CURRENT);
-        }
-        return labelText(label) == "type a name";
-    }));
+    ASSERT_TRUE(pumpUntil(
+        [&] {
+            if (round++ % 20 == 0) {
+                // by way of the other field: the window may have given the
+                // field the focus before the resting text was set, and a
+                // field that keeps the focus is not told again
+                XmProcessTraversal(other, XmTRAVERSE_CURRENT);
+                click(field);
+                XmProcessTraversal(field, XmTRAVERSE_CURRENT);
+            }
+            return labelText(label) == "type a name";
+        },
+        15000))
+        << "message area: '" << labelText(label) << "'";
     XmProcessTraversal(other, XmTRAVERSE_CURRENT);
     EXPECT_TRUE(pumpUntil([&] { return labelText(label) == "resting"; })) << labelText(label);
 }
