@@ -27,7 +27,7 @@ extern const char* GroupName;    // effective group's name inside GrpList, or nu
 
 extern char* XtermCommand;  // owned; "xterm"
 extern char* EditCommand;   // owned; "xterm -e vi"
-extern char* CommandFile;   // owned or null; temporary command file removed at exit
+extern char* CommandFile;   // owned or null; the last terminal script (it removes itself once read)
 
 extern Udch* winList;  // the window registry (app/registry.h); head "TOP"
 

@@ -176,7 +176,9 @@ int mwinExit() {
         winList = nullptr;
     }
     topShell = nullptr;
-    if (CommandFile) unlink(CommandFile);
+    // The terminal's script is not removed here: it removes itself once
+    // the shell in the terminal has read it, and a terminal started just
+    // before Exit may not have read it yet.
     if (mwinHooks.releaseAtExit) mwinHooks.releaseAtExit();
     releaseOwned(&CommandFile);
     releaseOwned(&EditCommand);
