@@ -25,11 +25,14 @@ plain='$(touch INJ1) plain'           # no association: the editor
 exe='-x; touch INJ2 `touch INJ3`.sh'  # an executable
 assoc="it's \$(touch INJ4).txt"       # "*.txt": vi in a terminal
 drop='a "b" $HOME; touch INJ5'        # dropped into the Program Starter
+nlexe=$'-nl\n$(touch INJ6); touch INJ7'  # an executable with a newline
 printf 'plain\n' > "$work/$plain"
 printf 'assoc\n' > "$work/$assoc"
 printf 'drop\n' > "$work/$drop"
 printf '#!/bin/sh\nprintf "%%s\\n%%s\\n" "$PWD" "$0" > "$E2E_OUT/exec.out"\n' > "$work/$exe"
 chmod 755 "$work/$exe"
+printf '#!/bin/sh\nprintf "%%s" "$0" > "$E2E_OUT/nlexec.out"\n' > "$work/$nlexe"
+chmod 755 "$work/$nlexe"
 cd "$work" || fail "no fixture"
 
 # Where an injected "touch" would land: the command's directory (inside
@@ -165,6 +168,17 @@ poll 5000 bash -c '! ls /tmp/Xzq* >/dev/null 2>&1 || ! grep -l "INJ2" /tmp/Xzq* 
   fail "the terminal's script stayed"
 close_terms
 pass "a double click ran the executable in a terminal in its directory"
+
+# The trace writes a name as it stands, so one with a newline spans two of
+# its lines; the first of them finds the entry.
+double_click "${nlexe%%$'\n'*}"
+poll 15000 test -s "$E2E_OUT/nlexec.out" || fail "the executable with a newline in its name did not run"
+[ "$(cat "$E2E_OUT/nlexec.out")" = "$work/$nlexe" ] ||
+  fail "the executable with a newline ran as [$(cat "$E2E_OUT/nlexec.out")]"
+no_injection "the executable with a newline"
+for t in $(xdotool search --onlyvisible --class XTerm 2>/dev/null); do started+=("$(xdotool getwindowpid "$t")"); done
+close_terms
+pass "a double click ran an executable whose name holds a newline, as one word"
 
 double_click "$assoc"
 want_editor_on "$work/$assoc" "a double click on a *.txt file"
