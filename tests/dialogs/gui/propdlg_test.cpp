@@ -4,6 +4,7 @@
 // changes on disk, with its question and error boxes answered from inside
 // their own loops.
 #include "support/guitest.h"
+#include "filewin/fwfixture.h"
 
 #include <fcntl.h>
 #include <grp.h>
@@ -61,11 +62,10 @@ constexpr unsigned char kHelp = XmDIALOG_HELP_BUTTON;
 // Read, Write, Execute boxes and then their "Skip" boxes.
 int rightBox(int who, int bit, bool skip) { return who * 6 + (skip ? 3 : 0) + bit; }
 
-class PropDialogTest : public guitest::GuiTest {
+class PropDialogTest : public fwtest::Windows {
 public:
     std::string dir;
     FileWindow* w = nullptr;
-    FileWindowHooks savedHooks;
     std::vector<std::pair<std::string, unsigned char>> script;
     size_t next = 0;
     std::vector<std::string> seen;
@@ -75,9 +75,8 @@ public:
     std::function<void()> whileBusy;
 
     void SetUp() override {
-        char tmpl[] = "/tmp/vantorpropXXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
+        Windows::SetUp();
+        if (HasFatalFailure()) return;
         sysFaultClear();
         if (!UserList) {
             UserList = usrAdd(nullptr, "TOP");
@@ -87,32 +86,19 @@ public:
             GrpList = grpAdd(nullptr, "TOP");
             grpReadList(GrpList);
         }
-        mwinRegisterKind();
         propRegisterKind();
-        savedHooks = mwinHooks;
         mwinHooks.properties = propOpenFor;
-        if (!winList) winList = winListAdd(nullptr, "TOP");
-        Udch* node = winListAdd(winList, "mainwin");
-        ASSERT_NE(node, nullptr);
-        w = static_cast<FileWindow*>(static_cast<WinRec*>(node->item)->object);
-        mwinView(w);
-        topShell = w->shell;
-        ASSERT_TRUE(guitest::waitViewable(w->shell));
+        dir = root + "/here";
+        ASSERT_EQ(mkdir(dir.c_str(), 0755), 0);
+        w = Windows::open(dir, 0, 0);
+        ASSERT_NE(w, nullptr);
         watcher = XtAppAddTimeOut(app_context, 10, watchCB, this);
     }
     void TearDown() override {
         sysFaultClear();
         if (watcher) XtRemoveTimeOut(watcher);
         watcher = 0;
-        if (winList) {
-            UdchEmptyAndDel(winList, winListDest);
-            winList = nullptr;
-        }
-        mwinHooks = savedHooks;
-        pump();
-        std::string cmd = "chmod -R u+rwx '" + dir + "'; rm -rf '" + dir + "'";
-        if (system(cmd.c_str()) != 0) perror("rm");
-        GuiTest::TearDown();
+        Windows::TearDown();
     }
 
     PropDialog* dlg() { return static_cast<PropDialog*>(w->propDialog); }

@@ -4,6 +4,7 @@
 // what stays, which boxes appear with which text, and whether the dialog
 // closes.
 #include "support/guitest.h"
+#include "filewin/fwfixture.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -37,12 +38,6 @@ using guitest::isViewable;
 using guitest::pump;
 using guitest::pumpUntil;
 
-std::string makeTempDir() {
-    char tmpl[] = "/tmp/vantorremXXXXXX";
-    const char* d = mkdtemp(tmpl);
-    return d ? std::string(d) : std::string();
-}
-
 void touch(const std::string& path) { std::ofstream(path) << "x"; }
 bool exists(const std::string& path) {
     struct stat st;
@@ -73,11 +68,10 @@ constexpr unsigned char kCancel = XmDIALOG_CANCEL_BUTTON;
 constexpr unsigned char kHelp = XmDIALOG_HELP_BUTTON;
 constexpr unsigned char kWmClose = 0;
 
-class RemoveDialogTest : public guitest::GuiTest {
+class RemoveDialogTest : public fwtest::Windows {
 public:
-    std::string dir, oldCwd;
+    std::string dir;
     FileWindow* w = nullptr;
-    FileWindowHooks savedHooks;
 
     // The script the watcher answers boxes with, and what it saw: one line
     // "name: message" per box.
@@ -92,38 +86,20 @@ public:
     std::function<void(const std::string& box)> onBox;
 
     void SetUp() override {
-        char buf[1024];
-        oldCwd = getcwd(buf, sizeof buf) ? buf : "/";
-        dir = makeTempDir();
-        ASSERT_FALSE(dir.empty());
-        ASSERT_EQ(chdir(dir.c_str()), 0);
-        mwinRegisterKind();
+        Windows::SetUp();
+        if (HasFatalFailure()) return;
         remRegisterKind();
-        savedHooks = mwinHooks;
         mwinHooks.remove = remOpenFor;
-        if (!winList) winList = winListAdd(nullptr, "TOP");
-        Udch* node = winListAdd(winList, "mainwin");
-        ASSERT_NE(node, nullptr);
-        w = static_cast<FileWindow*>(static_cast<WinRec*>(node->item)->object);
-        mwinView(w);
-        topShell = w->shell;
-        ASSERT_TRUE(guitest::waitViewable(w->shell));
-        ASSERT_TRUE(pumpUntil([&] { return w->filesShown && w->treeShown; }));
+        dir = root + "/here";
+        ASSERT_EQ(mkdir(dir.c_str(), 0755), 0);
+        w = Windows::open(dir, 0, 0);
+        ASSERT_NE(w, nullptr);
         watcher = XtAppAddTimeOut(app_context, 10, watchCB, this);
     }
     void TearDown() override {
         if (watcher) XtRemoveTimeOut(watcher);
         watcher = 0;
-        if (winList) {
-            UdchEmptyAndDel(winList, winListDest);
-            winList = nullptr;
-        }
-        mwinHooks = savedHooks;
-        pump();
-        if (chdir(oldCwd.c_str()) != 0) perror("chdir");
-        std::string cmd = "chmod -R u+rwx '" + dir + "'; rm -rf '" + dir + "'";
-        if (system(cmd.c_str()) != 0) perror("rm");
-        GuiTest::TearDown();
+        Windows::TearDown();
     }
 
     RemoveDialog* dlg() { return static_cast<RemoveDialog*>(w->removeDialog); }
