@@ -31,13 +31,11 @@
 namespace {
 
 using bench::best;
-using bench::Clock;
 using bench::makeBigTree;
 using bench::makeSmallTree;
 using bench::median;
 using bench::must;
 using bench::runProgram;
-using bench::secondsSince;
 
 void removeAll(const std::string& path)
 {
@@ -67,21 +65,27 @@ uint32_t countPair(vantor::Udch*, vantor::Udch*, void*)
     return 0;
 }
 
-double timeOurCopy(const std::string& src, const std::string& dst)
+// The engine's copy, or with copyMove its move, as the dialog starts it.
+double timeEngine(const std::string& src, const std::string& dst, uint32_t more)
 {
     vantor::CopyParams p;
-    p.flags = kFlags;
+    p.flags = kFlags | more;
     p.progress = countProgress;
     p.showFiles = countPair;
     vantor::Udch* s = vantor::dirAdd(nullptr, src.c_str());
     vantor::Udch* d = vantor::dirAdd(nullptr, dst.c_str());
-    auto start = Clock::now();
-    uint32_t flags = vantor::RecursiveCopy(s, d, &p);
-    double t = secondsSince(start);
+    uint32_t flags = 0;
+    double t = bench::timed([&] { flags = vantor::RecursiveCopy(s, d, &p); });
     vantor::dirDelete(s);
     vantor::dirDelete(d);
-    must(!(flags & (vantor::copyFailed | vantor::copyAbort)), "RecursiveCopy");
+    must(!(flags & (vantor::copyFailed | vantor::copyAbort)),
+         more & vantor::copyMove ? "RecursiveCopy (move)" : "RecursiveCopy");
     return t;
+}
+
+double timeOurCopy(const std::string& src, const std::string& dst)
+{
+    return timeEngine(src, dst, 0);
 }
 
 double timeRm(const std::string& path)
@@ -91,14 +95,15 @@ double timeRm(const std::string& path)
 
 double timeOurRemove(const std::string& path)
 {
-    auto start = Clock::now();
     auto visit = [](const char*, void*) -> uint32_t {
         ++gCalls;
         return 0;
     };
-    uint32_t flags = vantor::RecursiveRemove(path.c_str(), "*", "", visit, nullptr, nullptr,
-                                             vantor::rmRecursive | vantor::rmEmptyDirs, nullptr);
-    double t = secondsSince(start);
+    uint32_t flags = 0;
+    double t = bench::timed([&] {
+        flags = vantor::RecursiveRemove(path.c_str(), "*", "", visit, nullptr, nullptr,
+                                        vantor::rmRecursive | vantor::rmEmptyDirs, nullptr);
+    });
     must(!(flags & (vantor::rmFailed | vantor::rmAbort)), "RecursiveRemove");
     return t;
 }
@@ -180,19 +185,7 @@ double timeMv(const std::string& src, const std::string& dst)
 
 double timeOurMove(const std::string& src, const std::string& dst)
 {
-    vantor::CopyParams p;
-    p.flags = kFlags | vantor::copyMove;
-    p.progress = countProgress;
-    p.showFiles = countPair;
-    vantor::Udch* s = vantor::dirAdd(nullptr, src.c_str());
-    vantor::Udch* d = vantor::dirAdd(nullptr, dst.c_str());
-    auto start = Clock::now();
-    uint32_t flags = vantor::RecursiveCopy(s, d, &p);
-    double t = secondsSince(start);
-    vantor::dirDelete(s);
-    vantor::dirDelete(d);
-    must(!(flags & (vantor::copyFailed | vantor::copyAbort)), "RecursiveCopy (move)");
-    return t;
+    return timeEngine(src, dst, vantor::copyMove);
 }
 
 // Moves a tree across file systems and back with each tool in turn.
@@ -236,11 +229,8 @@ void runMove(const char* name, const std::string& disk, const std::string& other
 
 int main(int argc, char** argv)
 {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: bench_copy SCRATCH_DIR [big|small|all|move] [repeats] [OTHER_DIR]\n");
-        return 2;
-    }
-    std::string scratch = argv[1];
+    std::string scratch =
+        bench::scratchDir(argc, argv, "SCRATCH_DIR [big|small|all|move] [repeats] [OTHER_DIR]");
     std::string which = argc > 2 ? argv[2] : "all";
     int repeats = bench::evenRepeats(argc, argv, 3, 5);
     mkdir(scratch.c_str(), 0755);

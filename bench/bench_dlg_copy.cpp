@@ -25,7 +25,6 @@
 
 namespace {
 
-using bench::Clock;
 using bench::must;
 using bench::runProgram;
 
@@ -43,9 +42,7 @@ double timeDialog(const std::string& src, const std::string& dst) {
     auto* d = static_cast<CopyDialog*>(gWindow->copyDialog);
     cpySetBoxes(d, copyRecursive | copySameRights | copySameOwner | copySameGroup);
     bench::pump();
-    auto start = Clock::now();
-    btnCpyOkCB(d->buttons.start, d, nullptr);
-    double t = bench::secondsSince(start);
+    double t = bench::timed([&] { btnCpyOkCB(d->buttons.start, d, nullptr); });
     must(d->shell == nullptr && d->lastOutcome.end == RunEnd::Succeeded,
          "the copy did not succeed: " + d->lastOutcome.message);
     return t;

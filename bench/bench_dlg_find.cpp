@@ -33,7 +33,6 @@
 
 namespace {
 
-using bench::Clock;
 using bench::must;
 constexpr int kDirs = 2000;
 constexpr int kFilesPerDir = 100;
@@ -65,9 +64,7 @@ double runDialog(vantor::FindDialog* r, const std::string& path, const char* pat
     XmTextFieldSetString(r->findField->text, const_cast<char*>(pattern));
     XmTextFieldSetString(r->searchField->text, const_cast<char*>(path.c_str()));
     bench::pump();
-    auto start = Clock::now();
-    vantor::btnFindOkCB(r->startButton, r, nullptr);
-    double t = bench::secondsSince(start);
+    double t = bench::timed([&] { vantor::btnFindOkCB(r->startButton, r, nullptr); });
     int count = 0;
     XtVaGetValues(r->foundList, XmNitemCount, &count, nullptr);
     if (r->lastOutcome.end != vantor::FindEnd::Done || static_cast<size_t>(count) != want) {
@@ -82,11 +79,7 @@ double runDialog(vantor::FindDialog* r, const std::string& path, const char* pat
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: bench_dlg_find SCRATCH_DIR [repeats]\n");
-        return 2;
-    }
-    std::string scratch = argv[1];
+    std::string scratch = bench::scratchDir(argc, argv, "SCRATCH_DIR [repeats]");
     int repeats = bench::evenRepeats(argc, argv, 2, 6);
 
     Widget shell = bench::openTopWindow();
@@ -123,14 +116,14 @@ int main(int argc, char** argv) {
     }
 
     // The list at its fullest: select everything, then show its end.
-    auto start = Clock::now();
-    vantor::fndSelectAllCB(nullptr, r, nullptr);
-    bench::pump();
-    double tSelect = bench::secondsSince(start);
-    start = Clock::now();
-    XmListSetBottomPos(r->foundList, 0);
-    bench::pump();
-    double tScroll = bench::secondsSince(start);
+    double tSelect = bench::timed([&] {
+        vantor::fndSelectAllCB(nullptr, r, nullptr);
+        bench::pump();
+    });
+    double tScroll = bench::timed([&] {
+        XmListSetBottomPos(r->foundList, 0);
+        bench::pump();
+    });
     std::printf("list of %zu hits: Select All %.3f s, scroll to the end %.3f s\n", r->found.size(),
                 tSelect, tScroll);
     vantor::fndDest(r);

@@ -28,7 +28,6 @@
 
 namespace {
 
-using bench::Clock;
 using bench::must;
 constexpr int kDirs = 400;
 constexpr int kFilesPerDir = 249;
@@ -67,9 +66,7 @@ double runDialog(Widget parent, vantor::PropDialog* r, const std::string& path, 
             XmToggleButtonGadgetSetState(r->rightBoxes->toggles[who * 6 + 3 + bit], False, False);
         }
     XmToggleButtonGadgetSetState(r->optionBoxes->toggles[6], True, False);  // Recursive
-    auto start = Clock::now();
-    vantor::btnPropOkCB(r->startButton, r, nullptr);
-    double t = bench::secondsSince(start);
+    double t = bench::timed([&] { vantor::btnPropOkCB(r->startButton, r, nullptr); });
     if (r->shell || r->lastOutcome.end != vantor::RunEnd::Succeeded) {
         std::fprintf(stderr, "bench_dlg_props: the run did not succeed\n");
         std::exit(1);
@@ -82,11 +79,7 @@ double runDialog(Widget parent, vantor::PropDialog* r, const std::string& path, 
 
 int main(int argc, char** argv)
 {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: bench_dlg_props SCRATCH_DIR [repeats]\n");
-        return 2;
-    }
-    std::string scratch = argv[1];
+    std::string scratch = bench::scratchDir(argc, argv, "SCRATCH_DIR [repeats]");
     int repeats = bench::evenRepeats(argc, argv, 2, 6);
 
     Widget shell = bench::openTopWindow();

@@ -26,7 +26,6 @@
 
 namespace {
 
-using bench::Clock;
 using bench::must;
 constexpr int kDirs = 200;
 constexpr int kFilesPerDir = 100;
@@ -37,9 +36,7 @@ double runDialog(Widget parent, vantor::RemoveDialog* r, const std::string& path
     must(vantor::remView(parent, r) == 1, "remView");
     XmToggleButtonGadgetSetState(r->flagBoxes->toggles[2], True, True);  // recursive
     bench::pump();
-    auto start = Clock::now();
-    vantor::btnRemOkCB(r->startButton, r, nullptr);
-    double t = bench::secondsSince(start);
+    double t = bench::timed([&] { vantor::btnRemOkCB(r->startButton, r, nullptr); });
     struct stat st;
     if (lstat(path.c_str(), &st) == 0 || r->shell) {
         std::fprintf(stderr, "bench_dlg_remove: the dialog left %s\n", path.c_str());
@@ -53,11 +50,7 @@ double runDialog(Widget parent, vantor::RemoveDialog* r, const std::string& path
 
 int main(int argc, char** argv)
 {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: bench_dlg_remove SCRATCH_DIR [repeats]\n");
-        return 2;
-    }
-    std::string scratch = argv[1];
+    std::string scratch = bench::scratchDir(argc, argv, "SCRATCH_DIR [repeats]");
     int repeats = bench::evenRepeats(argc, argv, 2, 6);
 
     Widget shell = bench::openTopWindow();

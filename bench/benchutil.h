@@ -30,6 +30,24 @@ inline double secondsSince(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
+// The seconds `f` takes.
+template <class F>
+double timed(F&& f) {
+    auto start = Clock::now();
+    f();
+    return secondsSince(start);
+}
+
+// The scratch directory, the first argument; without it the usage line
+// ("usage: PROGRAM ARGS") and exit status 2.
+inline std::string scratchDir(int argc, char** argv, const char* args) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s %s\n", program_invocation_short_name, args);
+        std::exit(2);
+    }
+    return argv[1];
+}
+
 // Ends the benchmark with "PROGRAM: what: reason" when !ok; a benchmark
 // that went wrong must not print a ratio.
 inline void must(bool ok, const std::string& what) {
@@ -64,9 +82,8 @@ inline int runProgram(std::vector<std::string> args, const char* out = nullptr) 
 
 // The seconds a program takes, which must succeed.
 inline double timeProgram(const std::vector<std::string>& args, const char* out = nullptr) {
-    auto start = Clock::now();
-    int status = runProgram(args, out);
-    double t = secondsSince(start);
+    int status = 0;
+    double t = timed([&] { status = runProgram(args, out); });
     std::string line;
     for (const auto& a : args) line += (line.empty() ? "" : " ") + a;
     must(status == 0, line);
