@@ -5,6 +5,7 @@
 // their own loops.
 #include "support/guitest.h"
 #include "filewin/fwfixture.h"
+#include "gui/boxwatch.h"
 
 #include <fcntl.h>
 #include <grp.h>
@@ -62,17 +63,10 @@ constexpr unsigned char kHelp = XmDIALOG_HELP_BUTTON;
 // Read, Write, Execute boxes and then their "Skip" boxes.
 int rightBox(int who, int bit, bool skip) { return who * 6 + (skip ? 3 : 0) + bit; }
 
-class PropDialogTest : public fwtest::Windows {
+class PropDialogTest : public fwtest::Windows, public dlgtest::BoxWatcher {
 public:
     std::string dir;
     FileWindow* w = nullptr;
-    std::vector<std::pair<std::string, unsigned char>> script;
-    size_t next = 0;
-    std::vector<std::string> seen;
-    Window handled = 0;
-    XtIntervalId watcher = 0;
-    // Run once by the watcher as soon as a change is in progress.
-    std::function<void()> whileBusy;
 
     void SetUp() override {
         Windows::SetUp();
@@ -92,46 +86,18 @@ public:
         ASSERT_EQ(mkdir(dir.c_str(), 0755), 0);
         w = Windows::open(dir, 0, 0);
         ASSERT_NE(w, nullptr);
-        watcher = XtAppAddTimeOut(app_context, 10, watchCB, this);
+        startWatching([this]() -> Widget { return w && dlg() ? dlg()->shell : nullptr; },
+                      [this] { return dlg()->busy != 0; },
+                      std::vector<const char*>(std::begin(kBoxNames), std::end(kBoxNames)));
     }
     void TearDown() override {
         sysFaultClear();
-        if (watcher) XtRemoveTimeOut(watcher);
-        watcher = 0;
+        stopWatching();
         Windows::TearDown();
     }
 
     PropDialog* dlg() { return static_cast<PropDialog*>(w->propDialog); }
     std::string at(const std::string& name) { return dir + "/" + name; }
-
-    static void watchCB(XtPointer self, XtIntervalId*) {
-        auto* t = static_cast<PropDialogTest*>(self);
-        t->watcher = XtAppAddTimeOut(app_context, 10, watchCB, self);
-        t->watch();
-    }
-    // Answers the boxes from the script; one it did not expect is closed.
-    void watch() {
-        PropDialog* r = w ? dlg() : nullptr;
-        if (!r || !r->shell) return;
-        if (r->busy && whileBusy) {
-            auto f = std::move(whileBusy);
-            whileBusy = nullptr;
-            f();
-        }
-        for (const char* name : kBoxNames) {
-            Widget box = guitest::findWidget(r->shell, (std::string("*") + name).c_str());
-            if (!box || !isViewable(XtParent(box))) continue;
-            Window win = XtWindow(XtParent(box));
-            if (win == handled) continue;
-            handled = win;
-            seen.push_back(std::string(name) + ": " + guitest::xmResource(box, XmNmessageString));
-            if (next < script.size() && script[next].first == name)
-                guitest::press(XmMessageBoxGetChild(box, script[next++].second));
-            else
-                guitest::sendDeleteWindow(XtParent(box));
-            return;
-        }
-    }
 
     int open(const std::vector<std::string>& names) { return mwinHooks.properties(w, names); }
     void waitCounted() {

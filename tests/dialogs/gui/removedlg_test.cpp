@@ -5,6 +5,7 @@
 // closes.
 #include "support/guitest.h"
 #include "filewin/fwfixture.h"
+#include "gui/boxwatch.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -57,33 +58,16 @@ int countEntries(const std::string& dir) {
 // The boxes the dialog shows, in the order of their names' use.
 const char* const kBoxNames[] = {"RemoveAsk", "RemoveError", "RemoveBreak", "Remove End"};
 
-// How a box is answered: one of its buttons, or closed by the window
-// manager (button 0).
-struct Answer {
-    std::string box;
-    unsigned char button;
-};
+using dlgtest::Answer;
+using dlgtest::kWmClose;
 constexpr unsigned char kOk = XmDIALOG_OK_BUTTON;
 constexpr unsigned char kCancel = XmDIALOG_CANCEL_BUTTON;
 constexpr unsigned char kHelp = XmDIALOG_HELP_BUTTON;
-constexpr unsigned char kWmClose = 0;
 
-class RemoveDialogTest : public fwtest::Windows {
+class RemoveDialogTest : public fwtest::Windows, public dlgtest::BoxWatcher {
 public:
     std::string dir;
     FileWindow* w = nullptr;
-
-    // The script the watcher answers boxes with, and what it saw: one line
-    // "name: message" per box.
-    std::vector<Answer> script;
-    size_t next = 0;
-    std::vector<std::string> seen;
-    Window handled = 0;
-    XtIntervalId watcher = 0;
-    // Run once by the watcher as soon as a run is in progress.
-    std::function<void()> whileBusy;
-    // Run by the watcher when a box is shown, before it is answered.
-    std::function<void(const std::string& box)> onBox;
 
     void SetUp() override {
         Windows::SetUp();
@@ -94,48 +78,17 @@ public:
         ASSERT_EQ(mkdir(dir.c_str(), 0755), 0);
         w = Windows::open(dir, 0, 0);
         ASSERT_NE(w, nullptr);
-        watcher = XtAppAddTimeOut(app_context, 10, watchCB, this);
+        startWatching([this]() -> Widget { return w && dlg() ? dlg()->shell : nullptr; },
+                      [this] { return dlg()->busy != 0; },
+                      std::vector<const char*>(std::begin(kBoxNames), std::end(kBoxNames)));
     }
     void TearDown() override {
-        if (watcher) XtRemoveTimeOut(watcher);
-        watcher = 0;
+        stopWatching();
         Windows::TearDown();
     }
 
     RemoveDialog* dlg() { return static_cast<RemoveDialog*>(w->removeDialog); }
     std::string at(const std::string& name) { return dir + "/" + name; }
-
-    static void watchCB(XtPointer self, XtIntervalId*) {
-        auto* t = static_cast<RemoveDialogTest*>(self);
-        t->watcher = XtAppAddTimeOut(app_context, 10, watchCB, self);
-        t->watch();
-    }
-    void watch() {
-        RemoveDialog* r = w ? dlg() : nullptr;
-        if (!r || !r->shell) return;
-        if (r->busy && whileBusy) {
-            auto f = std::move(whileBusy);
-            whileBusy = nullptr;
-            f();
-        }
-        for (const char* name : kBoxNames) {
-            Widget box = guitest::findWidget(r->shell, (std::string("*") + name).c_str());
-            if (!box || !isViewable(XtParent(box))) continue;
-            Window win = XtWindow(XtParent(box));
-            if (win == handled) continue;
-            handled = win;
-            seen.push_back(std::string(name) + ": " + guitest::xmResource(box, XmNmessageString));
-            if (onBox) onBox(name);
-            // A box the script did not expect is closed without a choice.
-            unsigned char button = kWmClose;
-            if (next < script.size() && script[next].box == name) button = script[next++].button;
-            if (button == kWmClose)
-                guitest::sendDeleteWindow(XtParent(box));
-            else
-                guitest::press(XmMessageBoxGetChild(box, button));
-            return;
-        }
-    }
 
     // Opens the dialog as the window's Delete command does.
     int open(const std::vector<std::string>& names, int source = kDelSelection) {
