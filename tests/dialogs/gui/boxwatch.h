@@ -46,6 +46,14 @@ public:
         names_ = std::move(names);
         timer_ = XtAppAddTimeOut(app_context, 10, tick, this);
     }
+    // The same for a dialog record with `shell` and `busy`, `dialog` giving
+    // it (null while there is none).
+    template <class Dialog, size_t N>
+    void watchDialog(std::function<Dialog*()> dialog, const char* const (&names)[N]) {
+        startWatching([dialog]() -> Widget { return dialog() ? dialog()->shell : nullptr; },
+                      [dialog] { return dialog()->busy != 0; },
+                      std::vector<const char*>(names, names + N));
+    }
     void stopWatching() {
         if (timer_) XtRemoveTimeOut(timer_);
         timer_ = 0;

@@ -78,9 +78,7 @@ public:
         ASSERT_EQ(mkdir(dir.c_str(), 0755), 0);
         w = Windows::open(dir, 0, 0);
         ASSERT_NE(w, nullptr);
-        startWatching([this]() -> Widget { return w && dlg() ? dlg()->shell : nullptr; },
-                      [this] { return dlg()->busy != 0; },
-                      std::vector<const char*>(std::begin(kBoxNames), std::end(kBoxNames)));
+        watchDialog<RemoveDialog>([this] { return w ? dlg() : nullptr; }, kBoxNames);
     }
     void TearDown() override {
         stopWatching();
