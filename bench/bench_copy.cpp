@@ -14,120 +14,37 @@
 // neither tool pays for the other's write-back.
 //
 // Usage: bench_copy SCRATCH_DIR [big|small|all|move] [repeats] [OTHER_DIR]
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <vector>
 
+#include "benchutil.h"
 #include "dirmodel/copyengine.h"
 #include "dirmodel/direntry.h"
 
-extern char** environ;
-
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double secondsSince(Clock::time_point start)
-{
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-int runProgram(std::vector<std::string> args)
-{
-    std::vector<char*> argv;
-    for (auto& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid;
-    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) {
-        std::perror(argv[0]);
-        std::exit(1);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
-}
-
-void must(bool ok, const std::string& what)
-{
-    if (!ok) {
-        std::fprintf(stderr, "bench_copy: %s: %s\n", what.c_str(), std::strerror(errno));
-        std::exit(1);
-    }
-}
+using bench::best;
+using bench::makeBigTree;
+using bench::makeSmallTree;
+using bench::median;
+using bench::must;
+using bench::runProgram;
 
 void removeAll(const std::string& path)
 {
     runProgram({"rm", "-rf", path});
 }
 
-// Pseudo-random bytes: incompressible, and never holes.
-void fillRandom(std::vector<char>& buf, uint64_t& state)
-{
-    for (size_t i = 0; i + 8 <= buf.size(); i += 8) {
-        state ^= state << 13;
-        state ^= state >> 7;
-        state ^= state << 17;
-        std::memcpy(&buf[i], &state, 8);
-    }
-}
-
-void writeFile(const std::string& path, size_t size, uint64_t& state, std::vector<char>& buf)
-{
-    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    must(fd >= 0, path);
-    size_t left = size;
-    while (left > 0) {
-        fillRandom(buf, state);
-        size_t n = std::min(left, buf.size());
-        must(write(fd, buf.data(), n) == static_cast<ssize_t>(n), path);
-        left -= n;
-    }
-    close(fd);
-}
-
-void makeBigTree(const std::string& top)
-{
-    must(mkdir(top.c_str(), 0755) == 0, top);
-    uint64_t state = 0x9E3779B97F4A7C15ULL;
-    std::vector<char> buf(1 << 20);
-    for (int i = 0; i < 8; ++i)
-        writeFile(top + "/file" + std::to_string(i), size_t{128} << 20, state, buf);
-}
-
-void makeSmallTree(const std::string& top)
-{
-    must(mkdir(top.c_str(), 0755) == 0, top);
-    uint64_t state = 12345;
-    std::vector<char> buf(8192);
-    for (int d = 0; d < 200; ++d) {
-        std::string dir = top + "/dir" + std::to_string(d);
-        must(mkdir(dir.c_str(), 0755) == 0, dir);
-        for (int f = 0; f < 100; ++f) {
-            state = state * 6364136223846793005ULL + 1442695040888963407ULL;
-            size_t size = (state >> 33) % 8192;  // 0 .. 8 KiB, 4 KiB on average
-            writeFile(dir + "/file" + std::to_string(f) + ".txt", size, state, buf);
-        }
-    }
-}
-
 double timeCp(const std::string& src, const std::string& dst)
 {
-    auto start = Clock::now();
-    must(runProgram({"cp", "-a", src, dst}) == 0, "cp -a");
-    return secondsSince(start);
+    return bench::timeProgram({"cp", "-a", src, dst});
 }
 
 // What cp -a keeps that the engine can keep too: rights, owner and group.
@@ -148,53 +65,47 @@ uint32_t countPair(vantor::Udch*, vantor::Udch*, void*)
     return 0;
 }
 
-double timeOurCopy(const std::string& src, const std::string& dst)
+// The engine's copy, or with copyMove its move, as the dialog starts it.
+double timeEngine(const std::string& src, const std::string& dst, uint32_t more)
 {
     vantor::CopyParams p;
-    p.flags = kFlags;
+    p.flags = kFlags | more;
     p.progress = countProgress;
     p.showFiles = countPair;
     vantor::Udch* s = vantor::dirAdd(nullptr, src.c_str());
     vantor::Udch* d = vantor::dirAdd(nullptr, dst.c_str());
-    auto start = Clock::now();
-    uint32_t flags = vantor::RecursiveCopy(s, d, &p);
-    double t = secondsSince(start);
+    uint32_t flags = 0;
+    double t = bench::timed([&] { flags = vantor::RecursiveCopy(s, d, &p); });
     vantor::dirDelete(s);
     vantor::dirDelete(d);
-    must(!(flags & (vantor::copyFailed | vantor::copyAbort)), "RecursiveCopy");
+    must(!(flags & (vantor::copyFailed | vantor::copyAbort)),
+         more & vantor::copyMove ? "RecursiveCopy (move)" : "RecursiveCopy");
     return t;
+}
+
+double timeOurCopy(const std::string& src, const std::string& dst)
+{
+    return timeEngine(src, dst, 0);
 }
 
 double timeRm(const std::string& path)
 {
-    auto start = Clock::now();
-    must(runProgram({"rm", "-rf", path}) == 0, "rm -rf");
-    return secondsSince(start);
+    return bench::timeProgram({"rm", "-rf", path});
 }
 
 double timeOurRemove(const std::string& path)
 {
-    auto start = Clock::now();
     auto visit = [](const char*, void*) -> uint32_t {
         ++gCalls;
         return 0;
     };
-    uint32_t flags = vantor::RecursiveRemove(path.c_str(), "*", "", visit, nullptr, nullptr,
-                                             vantor::rmRecursive | vantor::rmEmptyDirs, nullptr);
-    double t = secondsSince(start);
+    uint32_t flags = 0;
+    double t = bench::timed([&] {
+        flags = vantor::RecursiveRemove(path.c_str(), "*", "", visit, nullptr, nullptr,
+                                        vantor::rmRecursive | vantor::rmEmptyDirs, nullptr);
+    });
     must(!(flags & (vantor::rmFailed | vantor::rmAbort)), "RecursiveRemove");
     return t;
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
-}
-
-double best(const std::vector<double>& v)
-{
-    return *std::min_element(v.begin(), v.end());
 }
 
 void settle()
@@ -228,21 +139,21 @@ void runCase(const char* name, const std::string& scratch, void (*make)(const st
     // Each copy is removed before the other tool copies, so both always
     // write into memory just freed by a removal, never into fresh memory.
     std::vector<double> cpCopy, ourCopy, rmTime, ourRm;
-    for (int i = 0; i < repeats; ++i) {
-        bool cpFirst = i % 2 == 0;
-        for (int turn = 0; turn < 2; ++turn) {
-            if ((turn == 0) == cpFirst) {
+    for (int i = 0; i < repeats; ++i)
+        bench::inTurn(
+            i,
+            [&] {
                 cpCopy.push_back(timeCp(src, a));
                 settle();
                 rmTime.push_back(timeRm(a));
-            } else {
+                settle();
+            },
+            [&] {
                 ourCopy.push_back(timeOurCopy(src, b));
                 settle();
                 ourRm.push_back(timeOurRemove(b));
-            }
-            settle();
-        }
-    }
+                settle();
+            });
     removeAll(src);
     settle();
 
@@ -269,26 +180,12 @@ void runCase(const char* name, const std::string& scratch, void (*make)(const st
 
 double timeMv(const std::string& src, const std::string& dst)
 {
-    auto start = Clock::now();
-    must(runProgram({"mv", src, dst}) == 0, "mv");
-    return secondsSince(start);
+    return bench::timeProgram({"mv", src, dst});
 }
 
 double timeOurMove(const std::string& src, const std::string& dst)
 {
-    vantor::CopyParams p;
-    p.flags = kFlags | vantor::copyMove;
-    p.progress = countProgress;
-    p.showFiles = countPair;
-    vantor::Udch* s = vantor::dirAdd(nullptr, src.c_str());
-    vantor::Udch* d = vantor::dirAdd(nullptr, dst.c_str());
-    auto start = Clock::now();
-    uint32_t flags = vantor::RecursiveCopy(s, d, &p);
-    double t = secondsSince(start);
-    vantor::dirDelete(s);
-    vantor::dirDelete(d);
-    must(!(flags & (vantor::copyFailed | vantor::copyAbort)), "RecursiveCopy (move)");
-    return t;
+    return timeEngine(src, dst, vantor::copyMove);
 }
 
 // Moves a tree across file systems and back with each tool in turn.
@@ -302,21 +199,21 @@ void runMove(const char* name, const std::string& disk, const std::string& other
     make(here);
     settle();
     std::vector<double> mvOut, mvBack, ourOut, ourBack;
-    for (int i = 0; i < repeats; ++i) {
-        bool mvFirst = i % 2 == 0;
-        for (int turn = 0; turn < 2; ++turn) {
-            if ((turn == 0) == mvFirst) {
+    for (int i = 0; i < repeats; ++i)
+        bench::inTurn(
+            i,
+            [&] {
                 mvOut.push_back(timeMv(here, there));
                 settle();
                 mvBack.push_back(timeMv(there, here));
-            } else {
+                settle();
+            },
+            [&] {
                 ourOut.push_back(timeOurMove(here, there));
                 settle();
                 ourBack.push_back(timeOurMove(there, here));
-            }
-            settle();
-        }
-    }
+                settle();
+            });
     removeAll(here);
     removeAll(there);
     settle();
@@ -332,16 +229,10 @@ void runMove(const char* name, const std::string& disk, const std::string& other
 
 int main(int argc, char** argv)
 {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: bench_copy SCRATCH_DIR [big|small|all|move] [repeats] [OTHER_DIR]\n");
-        return 2;
-    }
-    std::string scratch = argv[1];
+    std::string scratch =
+        bench::scratchDir(argc, argv, "SCRATCH_DIR [big|small|all|move] [repeats] [OTHER_DIR]");
     std::string which = argc > 2 ? argv[2] : "all";
-    int repeats = argc > 3 ? std::atoi(argv[3]) : 5;
-    repeats += repeats % 2;  // even: both tools go first equally often
-    if (repeats < 2)
-        repeats = 2;
+    int repeats = bench::evenRepeats(argc, argv, 3, 5);
     mkdir(scratch.c_str(), 0755);
     struct statvfs vfs;
     must(statvfs(scratch.c_str(), &vfs) == 0, scratch);

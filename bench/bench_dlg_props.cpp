@@ -13,82 +13,30 @@
 //
 // Needs a display (tools/bench-dlg-props.sh runs it under one).
 // Usage: bench_dlg_props SCRATCH_DIR [repeats]
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <Xm/ToggleBG.h>
 #include <Xm/Xm.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
-#include <vector>
 
-#include "app/globals.h"
+#include "benchgui.h"
 #include "dialogs/propdlg.h"
 #include "kit/controls.h"
-#include "kit/display.h"
-#include "kit/window.h"
-
-extern char** environ;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using bench::must;
 constexpr int kDirs = 400;
 constexpr int kFilesPerDir = 249;
-
-double secondsSince(Clock::time_point start)
-{
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-void must(bool ok, const std::string& what)
-{
-    if (!ok) {
-        std::fprintf(stderr, "bench_dlg_props: %s: %s\n", what.c_str(), std::strerror(errno));
-        std::exit(1);
-    }
-}
 
 double runChmod(const std::string& path, mode_t mode)
 {
     char octal[8];
     std::snprintf(octal, sizeof octal, "%o", static_cast<unsigned>(mode));
-    std::vector<std::string> args = {"chmod", "-R", octal, path};
-    std::vector<char*> argv;
-    for (auto& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    auto start = Clock::now();
-    pid_t pid;
-    must(posix_spawnp(&pid, "chmod", nullptr, nullptr, argv.data(), environ) == 0, "chmod");
-    int status = 0;
-    waitpid(pid, &status, 0);
-    double t = secondsSince(start);
-    must(WIFEXITED(status) && WEXITSTATUS(status) == 0, "chmod -R " + path);
-    return t;
-}
-
-void makeTree(const std::string& root)
-{
-    must(mkdir(root.c_str(), 0755) == 0, "mkdir " + root);
-    for (int d = 0; d < kDirs; ++d) {
-        std::string dir = root + "/d" + std::to_string(d);
-        must(mkdir(dir.c_str(), 0755) == 0, "mkdir " + dir);
-        for (int f = 0; f < kFilesPerDir; ++f) {
-            std::string file = dir + "/f" + std::to_string(f);
-            int fd = open(file.c_str(), O_CREAT | O_EXCL | O_WRONLY, 0755);
-            must(fd >= 0, "create " + file);
-            close(fd);
-        }
-    }
+    return bench::timeProgram({"chmod", "-R", octal, path});
 }
 
 // Every entry of the tree must have `mode`.
@@ -105,13 +53,6 @@ void check(const std::string& root, mode_t mode)
     }
 }
 
-void pump()
-{
-    XSync(vantor::display, False);
-    while (XtAppPending(vantor::app_context))
-        XtAppProcessEvent(vantor::app_context, XtIMAll);
-}
-
 double runDialog(Widget parent, vantor::PropDialog* r, const std::string& path, mode_t mode)
 {
     r->sources = {path};
@@ -125,82 +66,44 @@ double runDialog(Widget parent, vantor::PropDialog* r, const std::string& path, 
             XmToggleButtonGadgetSetState(r->rightBoxes->toggles[who * 6 + 3 + bit], False, False);
         }
     XmToggleButtonGadgetSetState(r->optionBoxes->toggles[6], True, False);  // Recursive
-    auto start = Clock::now();
-    vantor::btnPropOkCB(r->startButton, r, nullptr);
-    double t = secondsSince(start);
+    double t = bench::timed([&] { vantor::btnPropOkCB(r->startButton, r, nullptr); });
     if (r->shell || r->lastOutcome.end != vantor::RunEnd::Succeeded) {
         std::fprintf(stderr, "bench_dlg_props: the run did not succeed\n");
         std::exit(1);
     }
-    pump();
+    bench::pump();
     return t;
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: bench_dlg_props SCRATCH_DIR [repeats]\n");
-        return 2;
-    }
-    std::string scratch = argv[1];
-    int repeats = argc > 2 ? std::max(2, std::atoi(argv[2])) : 6;
-    repeats += repeats % 2;
+    std::string scratch = bench::scratchDir(argc, argv, "SCRATCH_DIR [repeats]");
+    int repeats = bench::evenRepeats(argc, argv, 2, 6);
 
-    static char arg0[] = "vantor-bench";
-    static char* xargv[] = {arg0, nullptr};
-    int xargc = 1;
-    vantor::appInitState(arg0);
-    if (!vantor::appOpenDisplay(&xargc, xargv)) {
-        std::fprintf(stderr, "bench_dlg_props: cannot open the display\n");
-        return 1;
-    }
-    Widget shell = nullptr, container = nullptr, form = nullptr;
-    must(vantor::winCreate("vantor", &shell, &container, &form, 6, nullptr, nullptr, 0) == 1,
-         "winCreate");
-    vantor::topShell = shell;
-    XtVaSetValues(shell, XmNwidth, 300, XmNheight, 200, nullptr);
-    XtRealizeWidget(shell);
-    pump();
+    Widget shell = bench::openTopWindow();
     auto* r = static_cast<vantor::PropDialog*>(vantor::propMake());
 
     std::string a = scratch + "/tree-a", b = scratch + "/tree-b";
-    makeTree(a);
-    makeTree(b);
+    bench::makeEmptyTree(a, kDirs, kFilesPerDir, 0755);
+    bench::makeEmptyTree(b, kDirs, kFilesPerDir, 0755);
     sync();
-    std::vector<double> ours, theirs;
+    bench::Samples s;
     std::printf("changing the mode of %d entries, %d times each, order alternating\n",
                 kDirs * (kFilesPerDir + 1) + 1, repeats);
     for (int i = 0; i < repeats; ++i) {
         mode_t mode = i % 2 == 0 ? 0750 : 0755;
-        double tOurs, tChmod;
-        if (i % 2 == 0) {
-            tOurs = runDialog(shell, r, a, mode);
-            tChmod = runChmod(b, mode);
-        } else {
-            tChmod = runChmod(b, mode);
-            tOurs = runDialog(shell, r, a, mode);
-        }
+        bench::inTurn(i, [&] { s.ours.push_back(runDialog(shell, r, a, mode)); },
+                      [&] { s.theirs.push_back(runChmod(b, mode)); });
         check(a, mode);
         check(b, mode);
-        ours.push_back(tOurs);
-        theirs.push_back(tChmod);
-        std::printf("  run %d: dialog %.3f s, chmod -R %.3f s\n", i + 1, tOurs, tChmod);
+        std::printf("  run %d: dialog %.3f s, chmod -R %.3f s\n", i + 1, s.ours.back(),
+                    s.theirs.back());
         std::fflush(stdout);
     }
-    double mo = median(ours), mt = median(theirs);
-    double bo = *std::min_element(ours.begin(), ours.end());
-    double bt = *std::min_element(theirs.begin(), theirs.end());
     std::printf("median: dialog %.3f s, chmod -R %.3f s, ratio chmod/dialog %.2f (best runs %.2f)\n",
-                mo, mt, mt / mo, bt / bo);
+                bench::median(s.ours), bench::median(s.theirs), s.ratio(), s.bestRatio());
     vantor::propDest(r);
     return 0;
 }

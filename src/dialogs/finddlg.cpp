@@ -1,6 +1,5 @@
 #include "dialogs/finddlg.h"
 
-#include <X11/Xatom.h>
 #include <Xm/Form.h>
 #include <Xm/Label.h>
 #include <Xm/List.h>
@@ -130,33 +129,17 @@ void fndDestroyedCB(Widget w, XtPointer p, XtPointer) {
     r->shell = nullptr;
 }
 
-// Under VANTOR_TRACE the window tells where its controls are, as
-// "name x y" lines (the middle of each, in the shell window's coordinates)
-// in the property _VANTOR_CONTROLS, for the end-to-end tests to click.
+// Under VANTOR_TRACE: where the controls are, for the end-to-end tests.
 void publishControls(FindDialog* r) {
-    if (!trace::enabled() || !r->shell || !XtIsRealized(r->shell) || !display) return;
-    std::vector<std::pair<std::string, Widget>> controls = {
+    if (!trace::controlsWanted(r->shell)) return;
+    trace::Controls controls = {
         {"find", r->findField->text},     {"searchIn", r->searchField->text},
         {"filter", r->filterField->text}, {"skip", r->skipField->text},
         {"list", r->foundList},           {"start", r->startButton},
         {"close", r->closeButton},
     };
     if (r->flagBoxes->count > 0) controls.emplace_back("recursive", r->flagBoxes->toggles[0]);
-    Position sx = 0, sy = 0;
-    XtTranslateCoords(r->shell, 0, 0, &sx, &sy);
-    std::string text;
-    for (const auto& c : controls) {
-        Dimension wd = 0, ht = 0;
-        XtVaGetValues(c.second, XmNwidth, &wd, XmNheight, &ht, nullptr);
-        Position x = 0, y = 0;
-        XtTranslateCoords(c.second, static_cast<Position>(wd / 2), static_cast<Position>(ht / 2),
-                          &x, &y);
-        text += c.first + " " + std::to_string(x - sx) + " " + std::to_string(y - sy) + "\n";
-    }
-    Atom prop = XInternAtom(display, "_VANTOR_CONTROLS", False);
-    XChangeProperty(display, XtWindow(r->shell), prop, XA_STRING, 8, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(text.data()),
-                    static_cast<int>(text.size()));
+    trace::publishControls(r->shell, controls);
 }
 
 void destroyLater(XtPointer shell, XtIntervalId*) { XtDestroyWidget(static_cast<Widget>(shell)); }

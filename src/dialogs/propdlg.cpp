@@ -10,7 +10,6 @@
 #include <Xm/TextF.h>
 #include <Xm/ToggleBG.h>
 
-#include <X11/Xatom.h>
 #include <X11/keysym.h>
 
 #include <chrono>
@@ -148,12 +147,10 @@ void dropControls(PropDialog* r) {
     r->container = r->form = nullptr;
 }
 
-// Under VANTOR_TRACE the window tells where its controls are ("name x y",
-// the middle of each in the shell's coordinates) in _VANTOR_CONTROLS, for
-// the end-to-end tests to click.
+// Under VANTOR_TRACE: where the controls are, for the end-to-end tests.
 void publishControls(PropDialog* r) {
-    if (!trace::enabled() || !r->shell || !XtIsRealized(r->shell) || !display) return;
-    std::vector<std::pair<std::string, Widget>> controls = {
+    if (!trace::controlsWanted(r->shell)) return;
+    trace::Controls controls = {
         {"files", r->filesField->text},     {"owner", r->ownerCombo->text},
         {"ownerArrow", r->ownerCombo->arrow}, {"group", r->groupCombo->text},
         {"groupArrow", r->groupCombo->arrow}, {"dirFilter", r->dirFilterField->text},
@@ -170,21 +167,7 @@ void publishControls(PropDialog* r) {
                           "skipLinks", "skipFiles", "recursive", "confirm"};
     for (int i = 0; i < r->optionBoxes->count && i < kOptions; ++i)
         controls.emplace_back(opts[i], r->optionBoxes->toggles[i]);
-    Position sx = 0, sy = 0;
-    XtTranslateCoords(r->shell, 0, 0, &sx, &sy);
-    std::string text;
-    for (const auto& c : controls) {
-        Dimension wd = 0, ht = 0;
-        XtVaGetValues(c.second, XmNwidth, &wd, XmNheight, &ht, nullptr);
-        Position x = 0, y = 0;
-        XtTranslateCoords(c.second, static_cast<Position>(wd / 2), static_cast<Position>(ht / 2),
-                          &x, &y);
-        text += c.first + " " + std::to_string(x - sx) + " " + std::to_string(y - sy) + "\n";
-    }
-    Atom prop = XInternAtom(display, "_VANTOR_CONTROLS", False);
-    XChangeProperty(display, XtWindow(r->shell), prop, XA_STRING, 8, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(text.data()),
-                    static_cast<int>(text.size()));
+    trace::publishControls(r->shell, controls);
 }
 
 void destroyLater(XtPointer shell, XtIntervalId*) { XtDestroyWidget(static_cast<Widget>(shell)); }

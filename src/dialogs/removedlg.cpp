@@ -8,7 +8,6 @@
 #include <Xm/TextF.h>
 #include <Xm/ToggleBG.h>
 
-#include <X11/Xatom.h>
 
 #include <cstdio>
 #include <string>
@@ -96,12 +95,10 @@ void dropControls(RemoveDialog* r) {
     r->container = r->form = nullptr;
 }
 
-// Under VANTOR_TRACE the window tells where its controls are, as
-// "name x y" lines (the middle of each, in the shell window's coordinates)
-// in the property _VANTOR_CONTROLS, for the end-to-end tests to click.
+// Under VANTOR_TRACE: where the controls are, for the end-to-end tests.
 void publishControls(RemoveDialog* r) {
-    if (!trace::enabled() || !r->shell || !XtIsRealized(r->shell) || !display) return;
-    std::vector<std::pair<std::string, Widget>> controls = {
+    if (!trace::controlsWanted(r->shell)) return;
+    trace::Controls controls = {
         {"files", r->filesField->text},
         {"removeFilter", r->removeFilterField->text},
         {"keepFilter", r->keepFilterField->text},
@@ -111,21 +108,7 @@ void publishControls(RemoveDialog* r) {
     const char* boxes[] = {"ask", "emptyDirs", "recursive"};
     for (int i = 0; i < r->flagBoxes->count && i < 3; ++i)
         controls.emplace_back(boxes[i], r->flagBoxes->toggles[i]);
-    Position sx = 0, sy = 0;
-    XtTranslateCoords(r->shell, 0, 0, &sx, &sy);
-    std::string text;
-    for (const auto& c : controls) {
-        Dimension wd = 0, ht = 0;
-        XtVaGetValues(c.second, XmNwidth, &wd, XmNheight, &ht, nullptr);
-        Position x = 0, y = 0;
-        XtTranslateCoords(c.second, static_cast<Position>(wd / 2), static_cast<Position>(ht / 2),
-                          &x, &y);
-        text += c.first + " " + std::to_string(x - sx) + " " + std::to_string(y - sy) + "\n";
-    }
-    Atom prop = XInternAtom(display, "_VANTOR_CONTROLS", False);
-    XChangeProperty(display, XtWindow(r->shell), prop, XA_STRING, 8, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(text.data()),
-                    static_cast<int>(text.size()));
+    trace::publishControls(r->shell, controls);
 }
 
 void destroyLater(XtPointer shell, XtIntervalId*) { XtDestroyWidget(static_cast<Widget>(shell)); }

@@ -37,12 +37,16 @@ const char* mode() {
     return m;
 }
 
-void setProperty(FileWindow* w, const char* name, const std::string& value) {
-    if (!w || !w->shell || !XtIsRealized(w->shell) || !display) return;
+void setShellProperty(Widget shell, const char* name, const std::string& value) {
+    if (!shell || !XtIsRealized(shell) || !display) return;
     Atom prop = XInternAtom(display, name, False);
-    XChangeProperty(display, XtWindow(w->shell), prop, XA_STRING, 8, PropModeReplace,
+    XChangeProperty(display, XtWindow(shell), prop, XA_STRING, 8, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(value.data()),
                     static_cast<int>(value.size()));
+}
+
+void setProperty(FileWindow* w, const char* name, const std::string& value) {
+    if (w) setShellProperty(w->shell, name, value);
 }
 
 // The window waiting for its first idle moment, and the bench's state.
@@ -224,6 +228,27 @@ void forget(FileWindow* w) {
         pendingProc = 0;
         pendingWindow = nullptr;
     }
+}
+
+bool controlsWanted(Widget shell) {
+    return enabled() && shell && XtIsRealized(shell) && display;
+}
+
+void publishControls(Widget shell, const Controls& controls) {
+    if (!controlsWanted(shell)) return;
+    Position sx = 0, sy = 0;
+    XtTranslateCoords(shell, 0, 0, &sx, &sy);
+    std::string text;
+    for (const auto& c : controls) {
+        if (!c.second) continue;
+        Dimension wd = 0, ht = 0;
+        XtVaGetValues(c.second, XmNwidth, &wd, XmNheight, &ht, nullptr);
+        Position x = 0, y = 0;
+        XtTranslateCoords(c.second, static_cast<Position>(wd / 2), static_cast<Position>(ht / 2),
+                          &x, &y);
+        text += c.first + " " + std::to_string(x - sx) + " " + std::to_string(y - sy) + "\n";
+    }
+    setShellProperty(shell, "_VANTOR_CONTROLS", text);
 }
 
 }  // namespace trace

@@ -10,6 +10,8 @@
 //                   display order: the middle of its name; marks "-" or
 //                   any of s (selected), o (drop target), c (pressed)
 //   _VANTOR_CURSOR  the cursor kind a drag over this window shows last
+//   _VANTOR_CONTROLS "name x y" per line: the middle of each control of a
+//                   dialog or program window (publishControls)
 // (positions in the shell window's coordinates, for clicking there)
 // and the first time a window is idle with both panes drawn it writes
 //   vantor: painted <entries> <path>
@@ -19,6 +21,12 @@
 // VANTOR_TRACE_VIEW=1|2|3 opens new windows in that view (benchmarks start
 // in the details view without a setup file).
 #pragma once
+
+#include <X11/Intrinsic.h>
+
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace vantor {
 struct FileWindow;
@@ -40,6 +48,14 @@ void noteEntries(FileWindow* w);
 void noteCursor(FileWindow* w, int kind);
 // The window goes away: drop a pending report about it.
 void forget(FileWindow* w);
+
+// A dialog or program window names its controls for the tests to click:
+// each one's middle, in the shell window's coordinates. Absent controls
+// (null) are left out. Only when controlsWanted(shell): the trace is on and
+// the shell realized (before that its controls may not all exist).
+using Controls = std::vector<std::pair<std::string, Widget>>;
+bool controlsWanted(Widget shell);
+void publishControls(Widget shell, const Controls& controls);
 
 }  // namespace trace
 }  // namespace vantor

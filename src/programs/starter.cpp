@@ -8,7 +8,6 @@
 #include <Xm/RowColumn.h>
 #include <Xm/TextF.h>
 
-#include <X11/Xatom.h>
 
 #include <cstdio>
 #include <cstring>
@@ -112,11 +111,10 @@ void enteredCB(Widget, XtPointer p, XtPointer call) {
     if (cmdHistoryAdd(cmdList, command)) cmdSaveHist();
 }
 
-// For the end-to-end tests (VANTOR_TRACE): where each control's middle is,
-// "name x y" per line in the shell's coordinates.
+// Under VANTOR_TRACE: where the controls are, for the end-to-end tests.
 void publishControls(CmdStarter* r) {
-    if (!trace::enabled() || !r->shell || !XtIsRealized(r->shell) || !display) return;
-    std::vector<std::pair<std::string, Widget>> controls = {
+    if (!trace::controlsWanted(r->shell)) return;
+    trace::Controls controls = {
         {"field", cmdStarterField(r)},
         {"history", historyList(r)},
         {"execute", r->execute},
@@ -125,22 +123,7 @@ void publishControls(CmdStarter* r) {
     const char* boxes[] = {"background", "xterm"};
     for (int i = 0; r->flagGroup && i < r->flagGroup->count && i < 2; ++i)
         controls.emplace_back(boxes[i], r->flagGroup->toggles[i]);
-    Position sx = 0, sy = 0;
-    XtTranslateCoords(r->shell, 0, 0, &sx, &sy);
-    std::string text;
-    for (const auto& c : controls) {
-        if (!c.second) continue;
-        Dimension wd = 0, ht = 0;
-        XtVaGetValues(c.second, XmNwidth, &wd, XmNheight, &ht, nullptr);
-        Position x = 0, y = 0;
-        XtTranslateCoords(c.second, static_cast<Position>(wd / 2), static_cast<Position>(ht / 2),
-                          &x, &y);
-        text += c.first + " " + std::to_string(x - sx) + " " + std::to_string(y - sy) + "\n";
-    }
-    Atom prop = XInternAtom(display, "_VANTOR_CONTROLS", False);
-    XChangeProperty(display, XtWindow(r->shell), prop, XA_STRING, 8, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(text.data()),
-                    static_cast<int>(text.size()));
+    trace::publishControls(r->shell, controls);
 }
 
 }  // namespace

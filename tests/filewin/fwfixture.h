@@ -157,7 +157,8 @@ protected:
         mwinHooks = saved;
         OpenClipboard();
         if (chdir(oldCwd.c_str()) != 0) perror("chdir");
-        std::string cmd = "rm -rf '" + root + "'";
+        // a test may have taken rights away from what it made
+        std::string cmd = "chmod -R u+rwx '" + root + "'; rm -rf '" + root + "'";
         if (system(cmd.c_str()) != 0) perror("rm");
         GuiTest::TearDown();
     }

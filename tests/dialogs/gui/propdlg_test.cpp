@@ -4,6 +4,8 @@
 // changes on disk, with its question and error boxes answered from inside
 // their own loops.
 #include "support/guitest.h"
+#include "filewin/fwfixture.h"
+#include "gui/boxwatch.h"
 
 #include <fcntl.h>
 #include <grp.h>
@@ -61,23 +63,14 @@ constexpr unsigned char kHelp = XmDIALOG_HELP_BUTTON;
 // Read, Write, Execute boxes and then their "Skip" boxes.
 int rightBox(int who, int bit, bool skip) { return who * 6 + (skip ? 3 : 0) + bit; }
 
-class PropDialogTest : public guitest::GuiTest {
+class PropDialogTest : public fwtest::Windows, public dlgtest::BoxWatcher {
 public:
     std::string dir;
     FileWindow* w = nullptr;
-    FileWindowHooks savedHooks;
-    std::vector<std::pair<std::string, unsigned char>> script;
-    size_t next = 0;
-    std::vector<std::string> seen;
-    Window handled = 0;
-    XtIntervalId watcher = 0;
-    // Run once by the watcher as soon as a change is in progress.
-    std::function<void()> whileBusy;
 
     void SetUp() override {
-        char tmpl[] = "/tmp/vantorpropXXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
+        Windows::SetUp();
+        if (HasFatalFailure()) return;
         sysFaultClear();
         if (!UserList) {
             UserList = usrAdd(nullptr, "TOP");
@@ -87,65 +80,22 @@ public:
             GrpList = grpAdd(nullptr, "TOP");
             grpReadList(GrpList);
         }
-        mwinRegisterKind();
         propRegisterKind();
-        savedHooks = mwinHooks;
         mwinHooks.properties = propOpenFor;
-        if (!winList) winList = winListAdd(nullptr, "TOP");
-        Udch* node = winListAdd(winList, "mainwin");
-        ASSERT_NE(node, nullptr);
-        w = static_cast<FileWindow*>(static_cast<WinRec*>(node->item)->object);
-        mwinView(w);
-        topShell = w->shell;
-        ASSERT_TRUE(guitest::waitViewable(w->shell));
-        watcher = XtAppAddTimeOut(app_context, 10, watchCB, this);
+        dir = root + "/here";
+        ASSERT_EQ(mkdir(dir.c_str(), 0755), 0);
+        w = Windows::open(dir, 0, 0);
+        ASSERT_NE(w, nullptr);
+        watchDialog<PropDialog>([this] { return w ? dlg() : nullptr; }, kBoxNames);
     }
     void TearDown() override {
         sysFaultClear();
-        if (watcher) XtRemoveTimeOut(watcher);
-        watcher = 0;
-        if (winList) {
-            UdchEmptyAndDel(winList, winListDest);
-            winList = nullptr;
-        }
-        mwinHooks = savedHooks;
-        pump();
-        std::string cmd = "chmod -R u+rwx '" + dir + "'; rm -rf '" + dir + "'";
-        if (system(cmd.c_str()) != 0) perror("rm");
-        GuiTest::TearDown();
+        stopWatching();
+        Windows::TearDown();
     }
 
     PropDialog* dlg() { return static_cast<PropDialog*>(w->propDialog); }
     std::string at(const std::string& name) { return dir + "/" + name; }
-
-    static void watchCB(XtPointer self, XtIntervalId*) {
-        auto* t = static_cast<PropDialogTest*>(self);
-        t->watcher = XtAppAddTimeOut(app_context, 10, watchCB, self);
-        t->watch();
-    }
-    // Answers the boxes from the script; one it did not expect is closed.
-    void watch() {
-        PropDialog* r = w ? dlg() : nullptr;
-        if (!r || !r->shell) return;
-        if (r->busy && whileBusy) {
-            auto f = std::move(whileBusy);
-            whileBusy = nullptr;
-            f();
-        }
-        for (const char* name : kBoxNames) {
-            Widget box = guitest::findWidget(r->shell, (std::string("*") + name).c_str());
-            if (!box || !isViewable(XtParent(box))) continue;
-            Window win = XtWindow(XtParent(box));
-            if (win == handled) continue;
-            handled = win;
-            seen.push_back(std::string(name) + ": " + guitest::xmResource(box, XmNmessageString));
-            if (next < script.size() && script[next].first == name)
-                guitest::press(XmMessageBoxGetChild(box, script[next++].second));
-            else
-                guitest::sendDeleteWindow(XtParent(box));
-            return;
-        }
-    }
 
     int open(const std::vector<std::string>& names) { return mwinHooks.properties(w, names); }
     void waitCounted() {

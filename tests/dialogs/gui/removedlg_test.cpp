@@ -4,6 +4,8 @@
 // what stays, which boxes appear with which text, and whether the dialog
 // closes.
 #include "support/guitest.h"
+#include "filewin/fwfixture.h"
+#include "gui/boxwatch.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -37,12 +39,6 @@ using guitest::isViewable;
 using guitest::pump;
 using guitest::pumpUntil;
 
-std::string makeTempDir() {
-    char tmpl[] = "/tmp/vantorremXXXXXX";
-    const char* d = mkdtemp(tmpl);
-    return d ? std::string(d) : std::string();
-}
-
 void touch(const std::string& path) { std::ofstream(path) << "x"; }
 bool exists(const std::string& path) {
     struct stat st;
@@ -62,104 +58,35 @@ int countEntries(const std::string& dir) {
 // The boxes the dialog shows, in the order of their names' use.
 const char* const kBoxNames[] = {"RemoveAsk", "RemoveError", "RemoveBreak", "Remove End"};
 
-// How a box is answered: one of its buttons, or closed by the window
-// manager (button 0).
-struct Answer {
-    std::string box;
-    unsigned char button;
-};
+using dlgtest::Answer;
+using dlgtest::kWmClose;
 constexpr unsigned char kOk = XmDIALOG_OK_BUTTON;
 constexpr unsigned char kCancel = XmDIALOG_CANCEL_BUTTON;
 constexpr unsigned char kHelp = XmDIALOG_HELP_BUTTON;
-constexpr unsigned char kWmClose = 0;
 
-class RemoveDialogTest : public guitest::GuiTest {
+class RemoveDialogTest : public fwtest::Windows, public dlgtest::BoxWatcher {
 public:
-    std::string dir, oldCwd;
+    std::string dir;
     FileWindow* w = nullptr;
-    FileWindowHooks savedHooks;
-
-    // The script the watcher answers boxes with, and what it saw: one line
-    // "name: message" per box.
-    std::vector<Answer> script;
-    size_t next = 0;
-    std::vector<std::string> seen;
-    Window handled = 0;
-    XtIntervalId watcher = 0;
-    // Run once by the watcher as soon as a run is in progress.
-    std::function<void()> whileBusy;
-    // Run by the watcher when a box is shown, before it is answered.
-    std::function<void(const std::string& box)> onBox;
 
     void SetUp() override {
-        char buf[1024];
-        oldCwd = getcwd(buf, sizeof buf) ? buf : "/";
-        dir = makeTempDir();
-        ASSERT_FALSE(dir.empty());
-        ASSERT_EQ(chdir(dir.c_str()), 0);
-        mwinRegisterKind();
+        Windows::SetUp();
+        if (HasFatalFailure()) return;
         remRegisterKind();
-        savedHooks = mwinHooks;
         mwinHooks.remove = remOpenFor;
-        if (!winList) winList = winListAdd(nullptr, "TOP");
-        Udch* node = winListAdd(winList, "mainwin");
-        ASSERT_NE(node, nullptr);
-        w = static_cast<FileWindow*>(static_cast<WinRec*>(node->item)->object);
-        mwinView(w);
-        topShell = w->shell;
-        ASSERT_TRUE(guitest::waitViewable(w->shell));
-        ASSERT_TRUE(pumpUntil([&] { return w->filesShown && w->treeShown; }));
-        watcher = XtAppAddTimeOut(app_context, 10, watchCB, this);
+        dir = root + "/here";
+        ASSERT_EQ(mkdir(dir.c_str(), 0755), 0);
+        w = Windows::open(dir, 0, 0);
+        ASSERT_NE(w, nullptr);
+        watchDialog<RemoveDialog>([this] { return w ? dlg() : nullptr; }, kBoxNames);
     }
     void TearDown() override {
-        if (watcher) XtRemoveTimeOut(watcher);
-        watcher = 0;
-        if (winList) {
-            UdchEmptyAndDel(winList, winListDest);
-            winList = nullptr;
-        }
-        mwinHooks = savedHooks;
-        pump();
-        if (chdir(oldCwd.c_str()) != 0) perror("chdir");
-        std::string cmd = "chmod -R u+rwx '" + dir + "'; rm -rf '" + dir + "'";
-        if (system(cmd.c_str()) != 0) perror("rm");
-        GuiTest::TearDown();
+        stopWatching();
+        Windows::TearDown();
     }
 
     RemoveDialog* dlg() { return static_cast<RemoveDialog*>(w->removeDialog); }
     std::string at(const std::string& name) { return dir + "/" + name; }
-
-    static void watchCB(XtPointer self, XtIntervalId*) {
-        auto* t = static_cast<RemoveDialogTest*>(self);
-        t->watcher = XtAppAddTimeOut(app_context, 10, watchCB, self);
-        t->watch();
-    }
-    void watch() {
-        RemoveDialog* r = w ? dlg() : nullptr;
-        if (!r || !r->shell) return;
-        if (r->busy && whileBusy) {
-            auto f = std::move(whileBusy);
-            whileBusy = nullptr;
-            f();
-        }
-        for (const char* name : kBoxNames) {
-            Widget box = guitest::findWidget(r->shell, (std::string("*") + name).c_str());
-            if (!box || !isViewable(XtParent(box))) continue;
-            Window win = XtWindow(XtParent(box));
-            if (win == handled) continue;
-            handled = win;
-            seen.push_back(std::string(name) + ": " + guitest::xmResource(box, XmNmessageString));
-            if (onBox) onBox(name);
-            // A box the script did not expect is closed without a choice.
-            unsigned char button = kWmClose;
-            if (next < script.size() && script[next].box == name) button = script[next++].button;
-            if (button == kWmClose)
-                guitest::sendDeleteWindow(XtParent(box));
-            else
-                guitest::press(XmMessageBoxGetChild(box, button));
-            return;
-        }
-    }
 
     // Opens the dialog as the window's Delete command does.
     int open(const std::vector<std::string>& names, int source = kDelSelection) {
