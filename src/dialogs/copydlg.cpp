@@ -14,6 +14,7 @@
 #include "app/globals.h"
 #include "app/registry.h"
 #include "dirmodel/entrytext.h"
+#include "filewin/trace.h"
 #include "kit/controls.h"
 #include "kit/display.h"
 #include "kit/menu.h"
@@ -212,6 +213,17 @@ static void build(CopyDialog* r) {
     XtManageChild(r->buttons.close);
 }
 
+// Under VANTOR_TRACE: where the controls are, for the end-to-end tests.
+static void publishControls(CopyDialog* r) {
+    if (!trace::controlsWanted(r->shell)) return;
+    trace::publishControls(r->shell, {
+                                         {"source", r->sourceField->text},
+                                         {"dest", r->destField->text},
+                                         {"start", r->buttons.start},
+                                         {"close", r->buttons.close},
+                                     });
+}
+
 int cpyView(Widget parent, CopyDialog* r) {
     if (!r || !parent || r->busy) {
         dlgBell();
@@ -220,6 +232,9 @@ int cpyView(Widget parent, CopyDialog* r) {
     if (r->shell) {
         XMapRaised(XtDisplay(r->shell), XtWindow(r->shell));
         fillFields(r);
+        // Shown again, it offers the destination to type, as when it was
+        // first shown, not whatever control was used last.
+        XmProcessTraversal(r->destField->text, XmTRAVERSE_CURRENT);
         if (r->flagBoxes)
             XmToggleButtonGadgetSetState(r->flagBoxes->toggles[kMoveBox],
                                          (r->options & copyMove) ? True : False, False);
@@ -238,6 +253,7 @@ int cpyView(Widget parent, CopyDialog* r) {
     r->shownDest.clear();
     r->shownLine.clear();
     XtRealizeWidget(r->shell);
+    publishControls(r);
     return 1;
 }
 

@@ -90,9 +90,12 @@ type_keys() {
   done
   xdotool key --clearmodifiers --delay 5 "${syms[@]}"
 }
-type_dest() {  # into the dialog's Destination field, which has the keyboard first
+type_dest() {  # into the dialog's Destination field, clicked: the window may
+  # have the focus before the field is given the keyboard
   local d=$1
-  poll 5000 focused "$d" || activate "$d"
+  poll 5000 test -n "$(control_of "$d" dest)" || fail "the dialog shows no Destination field"
+  click_control_of "$d" dest
+  poll 5000 focused "$d" || fail "the dialog did not take the focus"
   xdotool key --clearmodifiers End shift+Home BackSpace  # the last destination is offered
   type_keys "$2"
 }

@@ -60,6 +60,17 @@ prop() { xprop -id "${2:-$wid}" -notype "$1" 2>/dev/null | sed -e 's/^[^=]*= "//
 title() { xdotool getwindowname "${1:-$wid}"; }
 title_is() { [ "$(title "${2:-$wid}")" = "$1" ]; }
 status_has() { prop _VANTOR_STATUS "${2:-$wid}" | grep -q -- "$1"; }
+# control_of WINDOW NAME: the middle of a dialog's control as the trace
+# publishes it (_VANTOR_CONTROLS, "name x y" a line); click_control_of
+# clicks there, which also gives the control the keyboard.
+control_of() {
+  prop _VANTOR_CONTROLS "$1" | sed 's/\\n/\n/g' | awk -v n="$2" '$1 == n { print $2, $3 }'
+}
+click_control_of() {
+  local pos; pos=$(control_of "$1" "$2"); [ -n "$pos" ] || fail "no control $2"
+  # shellcheck disable=SC2086
+  xdotool mousemove --window "$1" $pos click 1
+}
 # t_of DIR: the title of a file window on DIR (the part before "vantor" is
 # the window manager's and the host's, read from the first window)
 t_of() {

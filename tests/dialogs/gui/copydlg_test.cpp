@@ -655,6 +655,20 @@ TEST_F(CopyDlgTest, TypedLettersReachTheDestination) {
     EXPECT_EQ(text(d->destField), "c/cw.");
 }
 
+// Opened again while it shows, the dialog offers the destination to type,
+// whatever control the user went to before.
+TEST_F(CopyDlgTest, OpenedAgainTheDestinationHasTheKeyboard) {
+    CopyDialog* d = open({tmp.at("src/a")}, nullptr, 0);
+    ASSERT_NE(d, nullptr);
+    XmProcessTraversal(d->buttons.start, XmTRAVERSE_CURRENT);
+    pump();
+    ASSERT_EQ(XmGetFocusWidget(d->shell), d->buttons.start);
+    d = open({tmp.at("src/a")}, nullptr, 0);
+    ASSERT_NE(d, nullptr);
+    pump();
+    EXPECT_EQ(XmGetFocusWidget(d->shell), d->destField->text);
+}
+
 // A file window that closes takes its dialog along.
 TEST_F(CopyDlgTest, ClosingTheWindowOfAHiddenDialog) {
     Udch* node = winListAdd(winList, "mainwin");
