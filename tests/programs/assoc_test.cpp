@@ -50,6 +50,9 @@ protected:
         dir = tmpl;
         path = dir + "/.vantorrc";
         assListsInit();
+        // each test starts from empty lists unless it reads them
+        UdchEmpty(assList, assListDest);
+        UdchEmpty(iconExtensionList, assListDest);
     }
     void TearDown() override {
         assListsRelease();
@@ -207,6 +210,21 @@ TEST_F(AssocTest, WithoutSectionsTheBuiltInRowsAreRead) {
     Udch* xpm = UdchFind(iconExtensionList, "*.xpm", assListComp);
     ASSERT_NE(xpm, nullptr);
     EXPECT_EQ(Row({"*.xpm", "*", "xterm", "Xpm Bitmap"}), rowsOf(iconExtensionList)[5]);
+}
+
+TEST_F(AssocTest, StartHoldsTheBuiltInRowsAndTheFileReplacesThem) {
+    assListsRelease();
+    assListsInit();
+    EXPECT_EQ(UdchCount(assList), 24);
+    EXPECT_EQ(UdchCount(iconExtensionList), 7);
+    writeFile("[Association]\n0=*.mine=mine=bg=\n");
+    ConfStore* s = confOpen(path.c_str(), "");
+    testing::internal::CaptureStderr();
+    assReadAll(s);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "no duplicates reported";
+    confClose(s);
+    EXPECT_EQ(rowsOf(assList), (std::vector<Row>{{"*.mine", "mine", "bg", ""}}));
+    EXPECT_EQ(UdchCount(iconExtensionList), 7);
 }
 
 TEST_F(AssocTest, SectionWithOneUsableLineGivesOnlyIt) {

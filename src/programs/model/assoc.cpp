@@ -196,6 +196,9 @@ int assSave(Udch* list, ConfStore* store) {
 
 int assRead(Udch* list, ConfStore* store) {
     if (!list || !store) return 0;
+    // What the file holds replaces what the list held (its built-in rows
+    // from start-up), so reading never merges two versions of a list.
+    UdchEmpty(list, assListDest);
     if (confSectPos(store, assSection(list)) >= 0) {
         confReLine(store, 0);  // the header
         std::string pattern, exec, mode, description;
@@ -237,8 +240,17 @@ int assReadAll(ConfStore* store) {
 }
 
 void assListsInit() {
-    if (!assList) assList = UdchAdd(nullptr, "TOP", assListMake, assListComp);
-    if (!iconExtensionList) iconExtensionList = UdchAdd(nullptr, "TOP", assListMake, assListComp);
+    // Until the setup file is read (and when it cannot be), the lists hold
+    // their built-in rows.
+    ConfStore none;
+    if (!assList) {
+        assList = UdchAdd(nullptr, "TOP", assListMake, assListComp);
+        assRead(assList, &none);
+    }
+    if (!iconExtensionList) {
+        iconExtensionList = UdchAdd(nullptr, "TOP", assListMake, assListComp);
+        assRead(iconExtensionList, &none);
+    }
     cmdAssocLookup = assLookup;
 }
 

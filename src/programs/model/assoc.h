@@ -58,8 +58,8 @@ Udch* assMatch(Udch* list, const char* name);
 const char* assSection(const Udch* list);
 // Rewrites the list's section; 0 for a null list or store.
 int assSave(Udch* list, ConfStore* store);
-// Reads the list's section, then the built-in rows when the list is still
-// empty; 0 for a null list or store.
+// Replaces the list's members by its section's lines, or by the built-in
+// rows when the section gives none; 0 for a null list or store.
 int assRead(Udch* list, ConfStore* store);
 
 // The built-in rows, in their order: pattern, command, mode text,
@@ -79,8 +79,8 @@ extern const int kIconExtBuiltinCount;
 int assSaveAll(ConfStore* store);
 int assReadAll(ConfStore* store);
 
-// Makes both heads when they do not exist and points command execution's
-// association lookup at assList.
+// Makes both lists (with their built-in rows) when they do not exist and
+// points command execution's association lookup at assList.
 void assListsInit();
 // Frees both lists (the editor windows are released by their own hook).
 void assListsRelease();
