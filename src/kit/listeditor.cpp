@@ -90,6 +90,15 @@ int topFor(int p) { return std::max(p - 2, 1); }
 // made there come back through syncCB and must not spread again.
 bool syncing = false;
 
+// Marks the editor busy for the length of an action.
+struct Busy {
+    Mapl* m;
+    explicit Busy(Mapl* editor) : m(editor) { m->busy++; }
+    ~Busy() { m->busy--; }
+    Busy(const Busy&) = delete;
+    Busy& operator=(const Busy&) = delete;
+};
+
 void errorBox(Mapl* m, const char* title, const char* text) {
     MessageBox(GetTopShell(m->form), title, text, kMbError, kMbOk, nullptr, nullptr);
 }
@@ -324,6 +333,7 @@ int maplRedisp(Mapl* m) {
 
 int maplDisp(Mapl* m, const char* key) {
     if (!m || !key) return 0;
+    Busy busy(m);
     Udch* node = m->desc.list ? UdchFind(m->desc.list, key, m->desc.compare) : nullptr;
     if (!node) {
         errorBox(m, key, "Pattern not found !");
@@ -351,6 +361,7 @@ void maplDest(Mapl* m) {
 
 int maplAdd(Mapl* m) {
     if (!m) return 0;
+    Busy busy(m);
     MaplDesc& d = m->desc;
     if (d.beforeChange && !d.beforeChange(m->current, d.userData)) {
         errorBox(m, "Insert", "Error by inserting !");
@@ -402,6 +413,7 @@ int maplAdd(Mapl* m) {
 
 int maplMod(Mapl* m) {
     if (!m || !m->current || columnsOf(m) == 0) return 0;
+    Busy busy(m);
     MaplDesc& d = m->desc;
     Udch* node = m->current;
     if (d.beforeChange && !d.beforeChange(node, d.userData)) {
@@ -448,6 +460,7 @@ int maplMod(Mapl* m) {
 
 int maplDel(Mapl* m) {
     if (!m || !m->current || columnsOf(m) == 0) return 0;
+    Busy busy(m);
     MaplDesc& d = m->desc;
     Udch* node = m->current;
     Udch* next = successorAfterDelete(d, node);
@@ -479,6 +492,7 @@ int maplUndo(Mapl* m) {
 
 int maplCopy(Mapl* m) {
     if (!m) return 0;
+    Busy busy(m);
     MaplDesc& d = m->desc;
     if (!m->current) {
         errorBox(m, "Copy",
@@ -500,6 +514,7 @@ int maplCopy(Mapl* m) {
 
 int maplPaste(Mapl* m) {
     if (!m || !m->clipboard) return 0;
+    Busy busy(m);
     MaplDesc& d = m->desc;
     if (!d.copyItem) {
         errorBox(m, "Insert", "No values available in the clipboard !");

@@ -65,6 +65,10 @@ struct Mapl {
     Widget form = nullptr;       // the owner attaches it inside its window
     Widget buttonRow = nullptr;  // extra buttons may be added to it
     Widget buttons[6] = {};      // Add, Mod, Del, Undo, Copy, Paste (the last two may be null)
+    // Non-zero while an action runs; its message box may be waiting for
+    // the user then, and the editor (and its window) must not be destroyed
+    // under it: an owner's close refuses while this is set.
+    int busy = 0;
 };
 
 // The buttons' pictures are drawn above the kit, so the program hands in
