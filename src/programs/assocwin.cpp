@@ -4,8 +4,15 @@
 #include <Xm/PushB.h>
 #include <Xm/Xm.h>
 
+#include <X11/Xatom.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "app/globals.h"
 #include "filewin/icons.h"
+#include "filewin/trace.h"
 #include "kit/controls.h"
 #include "kit/menu.h"
 #include "kit/window.h"
@@ -69,6 +76,40 @@ MaplDesc describe(AssWindow* w) {
     return d;
 }
 
+// For the end-to-end tests (VANTOR_TRACE): the middle of each entry field
+// (by its column's name) and button, "name x y" per line in the shell's
+// coordinates, in the property _VANTOR_CONTROLS.
+void publishControls(AssWindow* w) {
+    if (!trace::enabled() || !w->shell || !XtIsRealized(w->shell) || !display || !w->editor) return;
+    std::vector<std::pair<std::string, Widget>> controls;
+    Mapl* m = w->editor;
+    for (int i = 0; i < m->desc.columns; i++)
+        controls.emplace_back(m->desc.columnName[i], m->boxes[i]->text);
+    for (Widget b : m->buttons)
+        if (b) controls.emplace_back(XtName(b), b);
+    controls.emplace_back("Close", w->close);
+    Position sx = 0, sy = 0;
+    XtTranslateCoords(w->shell, 0, 0, &sx, &sy);
+    std::string text;
+    for (const auto& c : controls) {
+        Dimension wd = 0, ht = 0;
+        XtVaGetValues(c.second, XmNwidth, &wd, XmNheight, &ht, nullptr);
+        Position x = 0, y = 0;
+        XtTranslateCoords(c.second, static_cast<Position>(wd / 2), static_cast<Position>(ht / 2),
+                          &x, &y);
+        text += c.first + " " + std::to_string(x - sx) + " " + std::to_string(y - sy) + "\n";
+    }
+    Atom prop = XInternAtom(display, "_VANTOR_CONTROLS", False);
+    XChangeProperty(display, XtWindow(w->shell), prop, XA_STRING, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(text.data()),
+                    static_cast<int>(text.size()));
+}
+
+// The window manager may give the window another size than it asked for.
+void configuredEH(Widget, XtPointer p, XEvent* ev, Boolean*) {
+    if (ev->type == ConfigureNotify) publishControls(recOf(p));
+}
+
 }  // namespace
 
 AssWindow* assMake(Udch** listPlace) {
@@ -116,6 +157,8 @@ int assView(AssWindow** windowPlace, Udch** listPlace) {
     XtManageChild(w->mainWindow);
     XtVaSetValues(w->shell, XmNmaxWidth, 1024, nullptr);
     XtRealizeWidget(w->shell);
+    if (trace::enabled()) XtAddEventHandler(w->shell, StructureNotifyMask, False, configuredEH, w);
+    publishControls(w);
     return 1;
 }
 
