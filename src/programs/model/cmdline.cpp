@@ -13,44 +13,11 @@
 
 #include "filewin/model/shellquote.h"
 #include "foundation/wildcard.h"
+#include "programs/model/assoc.h"
 
 namespace vantor {
 
 namespace {
-
-struct Builtin {
-    const char* pattern;
-    const char* exec;
-    const char* mode;
-};
-
-// Kept in ascending byte order of the patterns: the first match wins.
-const Builtin kBuiltins[] = {
-    {"*.[c|h]", "vi", "xterm"},
-    {"*.avi", "mpeg", "bg"},
-    {"*.bitm", "bitmap", "bg"},
-    {"*.bm", "bitmap", "bg"},
-    {"*.bmp", "xv", "bg"},
-    {"*.cpio", "cpio -itv -I|less", "xterm"},
-    {"*.gif", "xv", "bg"},
-    {"*.html", "netscape", "bg"},
-    {"*.icon", "bitmap", "bg"},
-    {"*.jpeg", "xv", "bg"},
-    {"*.jpg", "xv", "bg"},
-    {"*.mpeg", "mpeg", "bg"},
-    {"*.mpg", "mpeg", "bg"},
-    {"*.pixm", "pixmap", "bg"},
-    {"*.ps", "ghostview", "bg"},
-    {"*.tar", "tar -tvf|less", "xterm"},
-    {"*.tar.gz", "cat %f|gzip -d|tar -tvf -|less", "xterm"},
-    {"*.taz", "cat %f|uncompress|tar -tvf -|less", "xterm"},
-    {"*.tgz", "cat %f|gzip -d|tar -tvf -|less", "xterm"},
-    {"*.txt", "vi", "xterm"},
-    {"*.xpm", "sxpm", "bg"},
-    {"README", "vi", "xterm"},
-    {"[M|m]akefile", "make -f", "xterm"},
-    {"[R|r]eadme", "vi", "xterm"},
-};
 
 std::string baseName(const std::string& path) {
     size_t slash = path.find_last_of('/');
@@ -78,9 +45,18 @@ CmdAssocLookupFn cmdAssocLookup = cmdBuiltinAssociation;
 
 bool cmdBuiltinAssociation(const char* name, CmdAssociation* found) {
     if (!name) return false;
-    for (const Builtin& b : kBuiltins) {
-        if (IsRegular(b.pattern, name)) {
-            if (found) *found = {b.exec, b.mode};
+    // In the order a list sorted by pattern tries them.
+    static const std::vector<const AssBuiltin*> sorted = [] {
+        std::vector<const AssBuiltin*> v;
+        for (int i = 0; i < kAssBuiltinCount; i++) v.push_back(&kAssBuiltins[i]);
+        std::sort(v.begin(), v.end(), [](const AssBuiltin* a, const AssBuiltin* b) {
+            return std::strcmp(a->pattern, b->pattern) < 0;
+        });
+        return v;
+    }();
+    for (const AssBuiltin* b : sorted) {
+        if (IsRegular(b->pattern, name)) {
+            if (found) *found = {b->exec, b->mode};
             return true;
         }
     }

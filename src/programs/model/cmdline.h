@@ -28,8 +28,8 @@ struct CmdAssociation {
 using CmdAssocLookupFn = bool (*)(const char* name, CmdAssociation* found);
 extern CmdAssocLookupFn cmdAssocLookup;
 
-// The built-in associations, tried in ascending byte order of their
-// patterns.
+// The association list's built-in rows (model/assoc.h), tried in
+// ascending byte order of their patterns.
 bool cmdBuiltinAssociation(const char* name, CmdAssociation* found);
 
 // The association's command with every unescaped "%f"/"%p" replaced by
