@@ -171,7 +171,9 @@ void syncCB(Lbx* box, void* userData) {
     }
     syncing = false;
     std::string key = fieldText(m->boxes[0]->text);
-    m->current = m->desc.list ? UdchFind(m->desc.list, key.c_str(), m->desc.compare) : nullptr;
+    m->current = m->desc.list && m->desc.compare
+                     ? UdchFind(m->desc.list, key.c_str(), m->desc.compare)
+                     : nullptr;
     callOnSelect(m);
 }
 
@@ -334,7 +336,8 @@ int maplRedisp(Mapl* m) {
 int maplDisp(Mapl* m, const char* key) {
     if (!m || !key) return 0;
     Busy busy(m);
-    Udch* node = m->desc.list ? UdchFind(m->desc.list, key, m->desc.compare) : nullptr;
+    Udch* node =
+        m->desc.list && m->desc.compare ? UdchFind(m->desc.list, key, m->desc.compare) : nullptr;
     if (!node) {
         errorBox(m, key, "Pattern not found !");
         return 0;
@@ -372,7 +375,7 @@ int maplAdd(Mapl* m) {
         errorBox(m, "Insert", "No object to insert !");
         return 0;
     }
-    if (columnsOf(m) == 0 || !d.makeItem) {
+    if (columnsOf(m) == 0 || !d.makeItem || !d.compare) {
         errorBox(m, "Insert", "Entry not added to the list !");
         return 0;
     }
@@ -412,7 +415,7 @@ int maplAdd(Mapl* m) {
 }
 
 int maplMod(Mapl* m) {
-    if (!m || !m->current || columnsOf(m) == 0) return 0;
+    if (!m || !m->current || columnsOf(m) == 0 || !m->desc.compare) return 0;
     Busy busy(m);
     MaplDesc& d = m->desc;
     Udch* node = m->current;
