@@ -95,6 +95,11 @@ TEST_F(PathTest, LookupFindsOnlyExecutableRegularFiles) {
     EXPECT_TRUE(cmdFindInPath("prog", "/nonexistent::/other"));
     EXPECT_FALSE(cmdFindInPath("prog", "/nonexistent:/other"));
     EXPECT_TRUE(cmdFindInPath("sh", nullptr)) << "no PATH: the shell's default";
+    // relative entries are looked at from where the command will run
+    ASSERT_EQ(chdir("/"), 0);
+    EXPECT_TRUE(cmdFindInPath("prog", "bin", dir));
+    EXPECT_TRUE(cmdFindInPath("prog", ":/other", bin));
+    EXPECT_FALSE(cmdFindInPath("prog", "bin", bin));
 }
 
 TEST_F(PathTest, MissingProgramOfEachKindOfPlan) {
@@ -114,6 +119,13 @@ TEST_F(PathTest, MissingProgramOfEachKindOfPlan) {
         {CmdPlan::Direct, "/bin/absent &", "prog", ""},
         {CmdPlan::None, "absent", "absent", ""},
     };
+    // from the command's directory, a relative entry finds it; the terminal
+    // starts in "/", where it does not
+    CmdPlan direct{CmdPlan::Direct, "prog &"};
+    EXPECT_EQ(cmdMissingProgram(direct, "sh", "bin", dir), "");
+    EXPECT_EQ(cmdMissingProgram(direct, "sh", "bin", "/"), "prog");
+    CmdPlan term{CmdPlan::Terminal, "sh"};
+    EXPECT_EQ(cmdMissingProgram(term, "prog", "bin:/bin:/usr/bin", dir), "prog");
     for (const auto& c : cases) {
         CmdPlan plan;
         plan.kind = c.kind;

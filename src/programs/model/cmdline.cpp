@@ -159,7 +159,7 @@ std::string cmdPlainProgram(const std::string& line) {
     return word;
 }
 
-bool cmdFindInPath(const std::string& name, const char* pathList) {
+bool cmdFindInPath(const std::string& name, const char* pathList, const std::string& baseDir) {
     if (name.empty() || name.find('/') != std::string::npos) return false;
     std::string list = pathList ? pathList : "/usr/bin:/bin";
     size_t from = 0;
@@ -167,7 +167,9 @@ bool cmdFindInPath(const std::string& name, const char* pathList) {
         size_t colon = list.find(':', from);
         std::string dir = list.substr(from, colon == std::string::npos ? std::string::npos
                                                                         : colon - from);
-        std::string candidate = (dir.empty() ? std::string(".") : dir) + "/" + name;
+        if (dir.empty()) dir = ".";
+        if (dir[0] != '/' && !baseDir.empty()) dir = baseDir + "/" + dir;
+        std::string candidate = dir + "/" + name;
         struct stat st;
         if (::stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
             ::access(candidate.c_str(), X_OK) == 0)
@@ -178,14 +180,14 @@ bool cmdFindInPath(const std::string& name, const char* pathList) {
 }
 
 std::string cmdMissingProgram(const CmdPlan& plan, const std::string& xtermCommand,
-                              const char* pathList) {
+                              const char* pathList, const std::string& dir) {
     if (plan.kind == CmdPlan::None) return {};
     if (plan.kind == CmdPlan::Terminal) {
         std::string terminal = cmdPlainProgram(xtermCommand);
-        if (!terminal.empty() && !cmdFindInPath(terminal, pathList)) return terminal;
+        if (!terminal.empty() && !cmdFindInPath(terminal, pathList, "/")) return terminal;
     }
     std::string program = cmdPlainProgram(plan.line);
-    if (!program.empty() && !cmdFindInPath(program, pathList)) return program;
+    if (!program.empty() && !cmdFindInPath(program, pathList, dir)) return program;
     return {};
 }
 

@@ -61,15 +61,18 @@ CmdPlan cmdPlan(const std::string& argument, int mode, const std::string& editCo
 std::string cmdPlainProgram(const std::string& line);
 
 // Whether `name` is an executable regular file in a directory of
-// `pathList` (colon-separated; an empty entry is the working directory;
-// null: the shell's default "/usr/bin:/bin").
-bool cmdFindInPath(const std::string& name, const char* pathList);
+// `pathList` (colon-separated; null: the shell's default "/usr/bin:/bin").
+// Relative entries (an empty one is ".") are taken from `baseDir`, the
+// directory the shell will look from; "" means the working directory.
+bool cmdFindInPath(const std::string& name, const char* pathList,
+                   const std::string& baseDir = "");
 
 // The plain program a plan would start that is not in `pathList`: the
-// terminal's (for a terminal plan) or the command's first word; "" when
-// each was found or is not plain.
+// terminal's (for a terminal plan; the terminal starts in "/") or the
+// command's first word (run in `dir`); "" when each was found or is not
+// plain.
 std::string cmdMissingProgram(const CmdPlan& plan, const std::string& xtermCommand,
-                              const char* pathList);
+                              const char* pathList, const std::string& dir = "");
 
 // The script a terminal runs: it changes to `dir` (and stops there when it
 // cannot), removes itself at once (so no later command can take it away

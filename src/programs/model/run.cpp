@@ -11,7 +11,7 @@ int cmdRun(const std::string& dir, const std::string& argument, int mode,
            const CmdSettings& settings, std::string* commandFile, std::string* missing) {
     CmdPlan plan = cmdPlan(argument, mode, settings.editCommand);
     if (missing) {
-        *missing = cmdMissingProgram(plan, settings.xtermCommand, std::getenv("PATH"));
+        *missing = cmdMissingProgram(plan, settings.xtermCommand, std::getenv("PATH"), dir);
         if (!missing->empty()) return 0;
     }
     std::string line;
