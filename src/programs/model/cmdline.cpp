@@ -13,44 +13,11 @@
 
 #include "filewin/model/shellquote.h"
 #include "foundation/wildcard.h"
+#include "programs/model/assoc.h"
 
 namespace vantor {
 
 namespace {
-
-struct Builtin {
-    const char* pattern;
-    const char* exec;
-    const char* mode;
-};
-
-// Kept in ascending byte order of the patterns: the first match wins.
-const Builtin kBuiltins[] = {
-    {"*.[c|h]", "vi", "xterm"},
-    {"*.avi", "mpeg", "bg"},
-    {"*.bitm", "bitmap", "bg"},
-    {"*.bm", "bitmap", "bg"},
-    {"*.bmp", "xv", "bg"},
-    {"*.cpio", "cpio -itv -I|less", "xterm"},
-    {"*.gif", "xv", "bg"},
-    {"*.html", "netscape", "bg"},
-    {"*.icon", "bitmap", "bg"},
-    {"*.jpeg", "xv", "bg"},
-    {"*.jpg", "xv", "bg"},
-    {"*.mpeg", "mpeg", "bg"},
-    {"*.mpg", "mpeg", "bg"},
-    {"*.pixm", "pixmap", "bg"},
-    {"*.ps", "ghostview", "bg"},
-    {"*.tar", "tar -tvf|less", "xterm"},
-    {"*.tar.gz", "cat %f|gzip -d|tar -tvf -|less", "xterm"},
-    {"*.taz", "cat %f|uncompress|tar -tvf -|less", "xterm"},
-    {"*.tgz", "cat %f|gzip -d|tar -tvf -|less", "xterm"},
-    {"*.txt", "vi", "xterm"},
-    {"*.xpm", "sxpm", "bg"},
-    {"README", "vi", "xterm"},
-    {"[M|m]akefile", "make -f", "xterm"},
-    {"[R|r]eadme", "vi", "xterm"},
-};
 
 std::string baseName(const std::string& path) {
     size_t slash = path.find_last_of('/');
@@ -78,9 +45,18 @@ CmdAssocLookupFn cmdAssocLookup = cmdBuiltinAssociation;
 
 bool cmdBuiltinAssociation(const char* name, CmdAssociation* found) {
     if (!name) return false;
-    for (const Builtin& b : kBuiltins) {
-        if (IsRegular(b.pattern, name)) {
-            if (found) *found = {b.exec, b.mode};
+    // In the order a list sorted by pattern tries them.
+    static const std::vector<const AssBuiltin*> sorted = [] {
+        std::vector<const AssBuiltin*> v;
+        for (int i = 0; i < kAssBuiltinCount; i++) v.push_back(&kAssBuiltins[i]);
+        std::sort(v.begin(), v.end(), [](const AssBuiltin* a, const AssBuiltin* b) {
+            return std::strcmp(a->pattern, b->pattern) < 0;
+        });
+        return v;
+    }();
+    for (const AssBuiltin* b : sorted) {
+        if (IsRegular(b->pattern, name)) {
+            if (found) *found = {b->exec, b->mode};
             return true;
         }
     }
@@ -154,6 +130,65 @@ CmdPlan cmdPlan(const std::string& argument, int mode, const std::string& editCo
         plan.line += " &";
     }
     return plan;
+}
+
+std::string cmdPlainProgram(const std::string& line) {
+    // What the shell runs without looking in PATH, or looks up itself.
+    static const char* const kShellWords[] = {
+        "alias", "bg",     "break",  "case",     "cd",    "command", "continue", "do",
+        "done",  "echo",   "elif",   "else",     "esac",  "eval",    "exec",     "exit",
+        "export", "false", "fc",     "fg",       "fi",    "for",     "function", "getopts",
+        "hash",  "if",     "in",     "jobs",     "kill",  "local",   "printf",   "pwd",
+        "read",  "readonly", "return", "select", "set",   "shift",   "test",     "then",
+        "time",  "times",  "trap",   "true",     "type",  "ulimit",  "umask",    "unalias",
+        "unset", "until",  "wait",   "while",
+    };
+    size_t start = line.find_first_not_of(" \t");
+    if (start == std::string::npos) return {};
+    size_t end = line.find_first_of(" \t\n|;&<>()", start);
+    std::string word = line.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    if (word.empty()) return {};
+    for (char c : word) {
+        bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                     c == '.' || c == '_' || c == '-' || c == '+';
+        if (!plain) return {};
+    }
+    if (word == "." || word == "..") return {};
+    for (const char* w : kShellWords)
+        if (word == w) return {};
+    return word;
+}
+
+bool cmdFindInPath(const std::string& name, const char* pathList, const std::string& baseDir) {
+    if (name.empty() || name.find('/') != std::string::npos) return false;
+    std::string list = pathList ? pathList : "/usr/bin:/bin";
+    size_t from = 0;
+    for (;;) {
+        size_t colon = list.find(':', from);
+        std::string dir = list.substr(from, colon == std::string::npos ? std::string::npos
+                                                                        : colon - from);
+        if (dir.empty()) dir = ".";
+        if (dir[0] != '/' && !baseDir.empty()) dir = baseDir + "/" + dir;
+        std::string candidate = dir + "/" + name;
+        struct stat st;
+        if (::stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+            ::access(candidate.c_str(), X_OK) == 0)
+            return true;
+        if (colon == std::string::npos) return false;
+        from = colon + 1;
+    }
+}
+
+std::string cmdMissingProgram(const CmdPlan& plan, const std::string& xtermCommand,
+                              const char* pathList, const std::string& dir) {
+    if (plan.kind == CmdPlan::None) return {};
+    if (plan.kind == CmdPlan::Terminal) {
+        std::string terminal = cmdPlainProgram(xtermCommand);
+        if (!terminal.empty() && !cmdFindInPath(terminal, pathList, "/")) return terminal;
+    }
+    std::string program = cmdPlainProgram(plan.line);
+    if (!program.empty() && !cmdFindInPath(program, pathList, dir)) return program;
+    return {};
 }
 
 std::string cmdTerminalScript(const std::string& dir, const std::string& line,

@@ -28,8 +28,8 @@ struct CmdAssociation {
 using CmdAssocLookupFn = bool (*)(const char* name, CmdAssociation* found);
 extern CmdAssocLookupFn cmdAssocLookup;
 
-// The built-in associations, tried in ascending byte order of their
-// patterns.
+// The association list's built-in rows (model/assoc.h), tried in
+// ascending byte order of their patterns.
 bool cmdBuiltinAssociation(const char* name, CmdAssociation* found);
 
 // The association's command with every unescaped "%f"/"%p" replaced by
@@ -53,6 +53,26 @@ struct CmdPlan {
 // ask: association first, then the lowest of background, terminal and
 // editor. `editCommand` is the editor's command line.
 CmdPlan cmdPlan(const std::string& argument, int mode, const std::string& editCommand);
+
+// The first word of a shell command line when it is a plain program name
+// (letters, digits, ".", "_", "-", "+"; no slash, quote, expansion or
+// assignment) that is not one of the shell's own words (built-ins and
+// keywords); "" otherwise: such commands are left to the shell to judge.
+std::string cmdPlainProgram(const std::string& line);
+
+// Whether `name` is an executable regular file in a directory of
+// `pathList` (colon-separated; null: the shell's default "/usr/bin:/bin").
+// Relative entries (an empty one is ".") are taken from `baseDir`, the
+// directory the shell will look from; "" means the working directory.
+bool cmdFindInPath(const std::string& name, const char* pathList,
+                   const std::string& baseDir = "");
+
+// The plain program a plan would start that is not in `pathList`: the
+// terminal's (for a terminal plan; the terminal starts in "/") or the
+// command's first word (run in `dir`); "" when each was found or is not
+// plain.
+std::string cmdMissingProgram(const CmdPlan& plan, const std::string& xtermCommand,
+                              const char* pathList, const std::string& dir = "");
 
 // The script a terminal runs: it changes to `dir` (and stops there when it
 // cannot), removes itself at once (so no later command can take it away
