@@ -131,8 +131,8 @@ TEST_F(StarterTest, TheTitledDirectoryIsTheOneCommandsRunIn) {
     background(r, true);
     type(r, "pwd > here");
     press(r->execute);
-    ASSERT_TRUE(pumpUntil([&] { return exists(a + "/here"); }));
-    EXPECT_EQ(readFile(a + "/here"), a + "\n");
+    // The shell makes the file before pwd writes into it: wait for the line.
+    ASSERT_TRUE(pumpUntil([&] { return readFile(a + "/here") == a + "\n"; }));
     // The event loop collects the shell once it ended: no zombie stays.
     EXPECT_TRUE(pumpUntil([] { return cmdChildrenRunning() == 0; }));
     EXPECT_FALSE(exists(b + "/here"));
@@ -140,8 +140,7 @@ TEST_F(StarterTest, TheTitledDirectoryIsTheOneCommandsRunIn) {
     background(r, false);
     type(r, "pwd > there");
     press(r->execute);
-    ASSERT_TRUE(pumpUntil([&] { return exists(a + "/there"); }));
-    EXPECT_EQ(readFile(a + "/there"), a + "\n");
+    ASSERT_TRUE(pumpUntil([&] { return readFile(a + "/there") == a + "\n"; }));
     const std::string cut = dirCutPath(a.c_str(), 14);
     EXPECT_EQ(std::string(cmdName(r)), "Command Starter [" + cut + "]");
 }
