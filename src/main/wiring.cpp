@@ -39,6 +39,7 @@
 #include "filewin/dialogops.h"
 #include "filewin/filewin.h"
 #include "kit/window.h"
+#include "main/setup.h"
 #include "programs/exec.h"
 #include "programs/starter.h"
 
@@ -73,6 +74,12 @@ void installHooks() {
     mwinHooks.programStarter = cmdStarterFor;
     mwinHooks.starterField = cmdStarterField;
     dirModelHooks.changeDir = cmdChangeDirCB;
+
+    // the setup file: saved by "Save Options" and on Exit; the parts that
+    // keep sections in it add them (setupAddSection) and what they release
+    // at exit (setupAddRelease) below their own lines
+    mwinHooks.saveSetup = mwinSaveSetup;
+    mwinHooks.releaseAtExit = setupReleaseAll;
 
     // kitHooks and the rest of mwinHooks keep their placeholders until the
     // help system and the other dialogs exist.
