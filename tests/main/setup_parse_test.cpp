@@ -152,6 +152,25 @@ TEST(SetupRecords, SavingAgainReplacesTheSectionsAndKeepsOthers) {
     EXPECT_EQ(out.history, std::vector<std::string>{"/new"});
 }
 
+// A file edited by hand may hold a section twice: a save leaves one copy,
+// holding only what was saved.
+TEST(SetupRecords, SavingOverDuplicateSectionsLeavesOnlyTheNewLines) {
+    ConfStore* s = storeWith(
+        "[Windows]\nwindow:0:1:1:100:100:0:0:1:1:1:/first\n[History]\n/h1\n"
+        "[Windows]\nwindow:0:1:1:100:100:0:0:1:1:1:/second\n[History]\n/h2\n");
+    SetupRecords in;
+    in.windows = {fileWindow(1, 2, 1, 2, 1, "/new")};
+    in.history = {"/new"};
+    setupWrite(s, in);
+    std::string text = s->data;
+    dropStore(s);
+    EXPECT_EQ(sectionHeaders(text), (std::vector<std::string>{"[Windows]", "[History]"})) << text;
+    SetupRecords out = parsed(text);
+    ASSERT_EQ(out.windows.size(), 1u) << text;
+    EXPECT_EQ(out.windows[0].path, "/new");
+    EXPECT_EQ(out.history, std::vector<std::string>{"/new"});
+}
+
 // Paths are the user's to name: whatever they hold comes back exactly, and
 // none of it ever starts a line, a section or a command.
 TEST(SetupRecords, HostilePathsRoundTripExactlyAndPlantNothing) {

@@ -191,6 +191,14 @@ void readWindows(ConfStore* s, std::vector<SetupWindow>& windows)
     }
 }
 
+// Every copy of the section: a file edited by hand may hold two, and the
+// lines of a second would otherwise join the new ones at the next reading.
+void dropSection(ConfStore* s, const char* name)
+{
+    while (confSectPos(s, name) >= 0)
+        confDelSect(s, name);
+}
+
 std::vector<SetupSection>& sections()
 {
     static std::vector<SetupSection> list;
@@ -218,7 +226,7 @@ void setupWrite(ConfStore* store, const SetupRecords& records)
         return;
     // confAppend puts each line at the top of its section: the last record
     // goes in first.
-    confDelSect(store, kWindows);
+    dropSection(store, kWindows);
     for (auto it = records.windows.rbegin(); it != records.windows.rend(); ++it) {
         const SetupWindow& w = *it;
         std::vector<std::string> f;
@@ -252,7 +260,7 @@ void setupWrite(ConfStore* store, const SetupRecords& records)
     if (records.windows.empty())
         confAddSect(store, kWindows);  // an empty section still says "no windows"
 
-    confDelSect(store, kHistory);
+    dropSection(store, kHistory);
     size_t n = records.history.size() < static_cast<size_t>(kSetupHistoryMax)
                    ? records.history.size()
                    : static_cast<size_t>(kSetupHistoryMax);
