@@ -125,6 +125,12 @@ TEST(SetupRecords, WindowsStarterAndHistoryComeBackInOrder) {
     ASSERT_EQ(out.windows.size(), 3u);
     for (size_t i = 0; i < 3; ++i) expectSameWindow(in.windows[i], out.windows[i]);
     EXPECT_EQ(out.history, in.history);
+    // a window without geometry keeps none through a save
+    SetupRecords none;
+    none.windows = {SetupWindow()};
+    SetupRecords back = roundTrip(none);
+    ASSERT_EQ(back.windows.size(), 1u);
+    expectSameWindow(back.windows[0], none.windows[0]);
     // oldest window first and history slot 0 first in the file itself
     EXPECT_LT(text.find("window:2:10:20:600:450:180:400:3:1:1:/usr"), text.find("window:1:-10:700"));
     EXPECT_LT(text.find("/a\n"), text.find("/b\n"));
@@ -225,7 +231,7 @@ TEST(SetupRecords, ShortAndStrangeWindowLines) {
         {"window:0:10:20", -1, -1, 0, 0, 1, false},
         {"window", -1, -1, 0, 0, 1, false},
         // out of range and overflowing numbers are clamped, not wrapped
-        {"window:0:99999999999999999999:0:-5:70000:0:0:9:-3:2:/x", 65535, 0, 9, 0, 2, true},
+        {"window:0:99999999999999999999:0:-5:70000:0:0:9:-3:2:/x", 65535, -1, 9, 0, 2, true},
         {"window:0:-99999999999:0:12abc:100:0:0: 2 :3:1:/y", -32768, 12, 2, 3, 1, true},
         // an empty path field is no path
         {"window:0:1:1:100:100:0:0:1:1:1:", 1, 100, 1, 1, 1, false},

@@ -153,8 +153,9 @@ bool readWindow(const char* line, SetupWindow& w, bool starterSeen)
     if (got >= 4) {
         w.x = clampTo(values[0], -32768, 65535);
         w.y = clampTo(values[1], -32768, 65535);
-        w.width = clampTo(values[2], 0, 65535);
-        w.height = clampTo(values[3], 0, 65535);
+        // -1 is "not given" (a window saved before it had a size)
+        w.width = clampTo(values[2], -1, 65535);
+        w.height = clampTo(values[3], -1, 65535);
     }
     if (w.kind == SetupWindow::kStarter) {
         w.state = got >= 5 ? clampTo(values[4], 0, 65535) : 1;
