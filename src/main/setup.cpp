@@ -5,6 +5,7 @@
 #include "main/setup.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -114,6 +115,10 @@ void restoreStarter(const SetupWindow& w) {
     if (!node) return;
     setGeometry(node, w);
     CmdStarter* starter = static_cast<CmdStarter*>(recOf(node)->object);
+    // Its commands run where the program was started until a window
+    // changes the directory.
+    char cwd[kPathMax + 1];
+    if (starter && getcwd(cwd, sizeof cwd)) cmdSetPath(starter, cwd);
     cmdView(nullptr, starter);
     if (w.state == kWinStateHidden && starter) iconifyNew(starter->shell);
 }
