@@ -181,3 +181,18 @@ poll 10000 test -n "$(xdotool search --onlyvisible --name '^Windows not restored
 for i in $(seq 0 19); do grep -q "$fix/gone$i\\b" "$fix.err" || fail "gone$i not named"; done
 shot not-restored
 pass "20 missing directories: the working directory opened, one message and one line name them"
+
+# ---- a damaged setup file ------------------------------------------------------
+stop_program() { kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; pid=""; }
+stop_program
+printf '[Windows]\nwindow:0:1:1:300:300:0:0:1:1:1:/\n\0\0junk' > "$rc_file"
+cp "$rc_file" "$fix/junk.copy"
+start_in "$elsewhere"
+poll 20000 painted 1 || fail "no window with a damaged setup file"
+wj=$(file_win "$elsewhere")
+[ -n "$wj" ] || fail "the working directory window did not open"
+[ "$(grep -c 'cannot be used' "$fix.err")" -eq 1 ] || fail "the damaged file was not reported once: $(cat "$fix.err")"
+quit "$wj"
+cmp -s "$rc_file" "$fix/junk.copy" || fail "Exit overwrote the damaged setup file"
+grep -q 'left as it is' "$fix.err" || fail "Exit did not say it left the file alone"
+pass "a damaged setup file: reported once, defaults, and Exit leaves it as it was"

@@ -125,6 +125,16 @@ TEST(SetupRecords, WindowsStarterAndHistoryComeBackInOrder) {
     ASSERT_EQ(out.windows.size(), 3u);
     for (size_t i = 0; i < 3; ++i) expectSameWindow(in.windows[i], out.windows[i]);
     EXPECT_EQ(out.history, in.history);
+    // a Find dialog is written for the record, never restored
+    SetupRecords withFind = in;
+    SetupWindow find = starter(7, 8);
+    find.kind = SetupWindow::kFind;
+    withFind.windows.insert(withFind.windows.begin() + 1, find);
+    std::string findText;
+    SetupRecords noFind = roundTrip(withFind, &findText);
+    EXPECT_NE(findText.find("\nFind:-1:7:8:400:300:1\n"), std::string::npos) << findText;
+    ASSERT_EQ(noFind.windows.size(), 3u);
+    EXPECT_EQ(noFind.windows[1].path, "/tmp");
     // a window without geometry keeps none through a save
     SetupRecords none;
     none.windows = {SetupWindow()};
