@@ -33,8 +33,18 @@ start_in() {
 }
 painted() { [ "$(grep -c '^vantor: painted' "$fix.err")" -ge "$1" ]; }
 gone() { ! kill -0 "$pid" 2>/dev/null; }
+# The keyboard goes to a window once a click into its message area gave it
+# the focus (the window manager's own way, whatever the load).
+focused() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]; }
+activate() {
+  local w=$1 h
+  xdotool windowraise "$w"
+  h=$(xdotool getwindowgeometry "$w" | awk '/Geometry/ { split($2, g, "x"); print g[2] }')
+  xdotool mousemove --window "$w" 40 $(( h - 8 )) click 1
+  poll 5000 focused "$w" || fail "window $w did not take the focus"
+}
 quit() {
-  xdotool windowfocus --sync "$1" 2>/dev/null || xdotool windowfocus "$1"
+  activate "$1"
   xdotool key ctrl+q
   poll 10000 gone || fail "Ctrl+Q did not end the program"
   wait "$pid"; local rc=$?
@@ -105,7 +115,7 @@ click_button "$w2" horizontal
 want_state "$w2" "view 2 layout 3 path $d2"
 xdotool windowmove "$w2" 620 360
 
-xdotool windowfocus --sync "$w1" 2>/dev/null || xdotool windowfocus "$w1"
+activate "$w1"
 xdotool key ctrl+x
 poll 10000 test -n "$(starter_win)" || fail "no Program Starter"
 ws=$(starter_win)
@@ -152,7 +162,7 @@ pass "the same windows came back: directories, views, layouts, places, the Progr
 # The History menu's first item is the directory left last ($d1).
 shown() { xdotool search --maxdepth 1 --onlyvisible --name '' 2>/dev/null | wc -l; }
 menu_open() { [ "$(shown)" -gt "$windows" ]; }
-xdotool windowfocus --sync "$r2" 2>/dev/null || xdotool windowfocus "$r2"
+activate "$r2"
 windows=$(shown)
 xdotool keydown alt key h keyup alt
 poll 5000 menu_open || fail "the History menu did not open"
