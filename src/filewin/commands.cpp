@@ -159,7 +159,10 @@ static void releaseOwned(char** s) {
     *s = nullptr;
 }
 
+int mwinExiting = 0;
+
 int mwinExit() {
+    mwinExiting = 1;
     if (mwinHooks.saveSetup) mwinHooks.saveSetup();
     // members from the first on; a refusing window stops the exit there,
     // and the windows closed so far stay closed
@@ -168,6 +171,7 @@ int mwinExit() {
             // the program goes on: message boxes need a shell that exists
             Udch* first = winListFindFirst(winList, kWinFile);
             topShell = first ? winGetShellFromList(first) : nullptr;
+            mwinExiting = 0;
             return 0;
         }
     }

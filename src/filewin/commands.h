@@ -77,4 +77,9 @@ int mwinQuit(FileWindow* w);
 // status 0.
 int mwinExit();
 
+// 1 while Exit runs (from its setup save until the process ends, or until a
+// refusing window ends it): what is saved on the way out may be treated
+// differently from an explicit "Save Options".
+extern int mwinExiting;
+
 }  // namespace vantor

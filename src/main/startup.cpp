@@ -3,6 +3,8 @@
 // the built-in pictures, the wiring of the layers (wiring.cpp), the window
 // registry, one file window per directory argument (or the working
 // directory), then the toolkit's main loop for the rest of the run.
+// Between the registry and the directory arguments, the setup file brings
+// back the windows and the history of the previous run.
 #include "main/startup.h"
 
 #include <sys/stat.h>
@@ -21,6 +23,7 @@
 #include "foundation/usrgrp.h"
 #include "main/fdlimit.h"
 #include "main/options.h"
+#include "main/setup.h"
 #include "main/wiring.h"
 
 namespace vantor {
@@ -119,9 +122,13 @@ void vantorMain(int argc, char** argv) {
     winList = winListAdd(nullptr, "TOP");
     if (!winList) cannotCreateWindow();
 
-    // Windows restored from the setup file will come first; the directory
+    // Windows restored from the setup file come first; the directory
     // arguments add to them, and the working directory is the fallback
-    // when nothing else opened.
+    // when nothing else opened. Relative arguments and the fallback mean
+    // the directory the program was started in, whatever restoring did.
+    const std::string startDir = workingDirectory();
+    mwinReadSetup();
+    if (!startDir.empty() && workingDirectory() != startDir) dirChangeDir(startDir.c_str());
     mainOpenDirectories(cl.dirs);
     if (winListCount(winList, kWinFile) == 0) {
         Udch* node = winListAdd(winList, "mainwin");
@@ -130,6 +137,7 @@ void vantorMain(int argc, char** argv) {
     }
     Udch* first = winListFindFirst(winList, kWinFile);
     topShell = first ? winGetShellFromList(first) : nullptr;
+    setupReportUnrestored();
 
     XtAppMainLoop(app_context);
     exit(1);

@@ -43,6 +43,7 @@
 #include "kit/window.h"
 #include "filewin/icons.h"
 #include "kit/listeditor.h"
+#include "main/setup.h"
 #include "programs/assocwin.h"
 #include "programs/exec.h"
 #include "programs/model/assoc.h"
@@ -80,6 +81,12 @@ void installHooks() {
     mwinHooks.starterField = cmdStarterField;
     dirModelHooks.changeDir = cmdChangeDirCB;
 
+    // the setup file: saved by "Save Options" and on Exit; the parts that
+    // keep sections in it add them (setupAddSection) and what they release
+    // at exit (setupAddRelease) below their own lines
+    mwinHooks.saveSetup = mwinSaveSetup;
+    mwinHooks.releaseAtExit = setupReleaseAll;
+
     // the list editor's buttons show built-in pictures; the associations
     // and icon extensions (with their built-in rows until the setup file
     // is read) and their editors
@@ -88,6 +95,8 @@ void installHooks() {
     mwinHooks.associations = assOpenAssociations;
     mwinHooks.iconExtensions = assOpenIconExtensions;
     mwinHooks.iconExtensionMatch = assIconExtensionMatch;
+    setupAddSection({"associations", assSaveAll, assReadAll});
+    setupAddRelease(assReleaseAll);
 
     // kitHooks and the rest of mwinHooks keep their placeholders until the
     // help system and the other dialogs exist.

@@ -23,6 +23,9 @@ stop() {
 }
 cleanup() { stop; rm -rf "$fix" "$fix".*; }
 trap cleanup EXIT
+# a home without a setup file: no window of an earlier run comes back
+export HOME="$fix.home"
+mkdir -p "$HOME"
 . "$(dirname "$0")/lib.sh"
 
 # ---- the command line's own answers, without a display ----------------------

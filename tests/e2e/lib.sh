@@ -35,6 +35,12 @@ e2e_args() {
   fix="$out/fixture.$$"
   pid=""
   e2e_extra=()
+  # A home of its own: Exit writes the setup file and the command history
+  # there, and the next run (of any script) would restore its windows.
+  # Scripts that need a particular home export their own afterwards.
+  export HOME="$out/home.$$"
+  mkdir -p "$HOME"
+  e2e_extra+=("$HOME")
   trap e2e_cleanup EXIT
 }
 e2e_cleanup() {
