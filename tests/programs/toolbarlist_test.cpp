@@ -272,5 +272,22 @@ TEST_F(ToolbarListTest, ModeTextAndWriters)
     EXPECT_FALSE(tbarListHas(list, n));
 }
 
+TEST(ToolbarIconFilter, FirstDirectoryOfThePath)
+{
+    struct Case {
+        const char* path;
+        const char* filter;
+    } cases[] = {
+        {"/usr/include/X11/pixmaps:/usr/include/X11/bitmaps", "/usr/include/X11/pixmaps/*"},
+        {"/icons/", "/icons/*"},
+        {"/icons/:/more", "/icons/*"},
+        {"", "*"},
+        {":/second", "*"},
+        {nullptr, "*"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(tbarIconFilter(c.path), c.filter) << (c.path ? c.path : "null");
+}
+
 }  // namespace
 }  // namespace vantor

@@ -234,6 +234,17 @@ bool tbarListHas(Udch* list, const Udch* node)
     return false;
 }
 
+std::string tbarIconFilter(const char* iconPath)
+{
+    std::string dir = iconPath ? iconPath : "";
+    dir = dir.substr(0, dir.find(':'));
+    if (dir.empty())
+        return "*";
+    if (dir.back() != '/')
+        dir += '/';
+    return dir + "*";
+}
+
 void tbarListBuiltins(Udch* list)
 {
     for (const Builtin& b : kBuiltins) {

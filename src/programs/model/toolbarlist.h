@@ -7,6 +7,7 @@
 // destroying an entry frees them, a new icon name reloads the picture, and
 // reading a setup file that had the toolbar shown shows it again.
 #pragma once
+#include <string>
 
 #include "foundation/chain.h"
 #include "foundation/confstore.h"
@@ -81,6 +82,10 @@ int tbarListChng(Udch* node, const void* command);  // re-keys; a chain-list cop
 
 // Whether `node` is still a member of `list`.
 bool tbarListHas(Udch* list, const Udch* node);
+
+// The filter the icon file selection opens with: the first directory of
+// the path with "/" and "*" appended ("*" for an empty path).
+std::string tbarIconFilter(const char* iconPath);
 
 // The built-in programs, added to `list` (used when a setup file has none).
 void tbarListBuiltins(Udch* list);

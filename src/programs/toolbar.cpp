@@ -1,0 +1,268 @@
+// The toolbar window: one push button per program, stacked or in a row.
+#include "programs/toolbar.h"
+
+#include <Xm/Xm.h>
+#include <Xm/Form.h>
+#include <Xm/PushBG.h>
+
+#include <X11/xpm.h>
+
+#include <cstdio>
+#include <string>
+
+#include "app/globals.h"
+#include "dirmodel/direntry.h"
+#include "foundation/strutil.h"
+#include "kit/window.h"
+#include "programs/exec.h"
+
+namespace vantor {
+
+namespace {
+
+Widget barShell = nullptr;
+Widget barForm = nullptr;
+
+void bell()
+{
+    if (display)
+        XBell(display, 0);
+}
+
+// Where the shell is, as the toolkit last heard it from the window manager
+// (the same measure the other windows' setup lines use).
+void shellPosition(Widget shell, int* x, int* y)
+{
+    Position px = 0, py = 0;
+    XtVaGetValues(shell, XmNx, &px, XmNy, &py, nullptr);
+    *x = px;
+    *y = py;
+}
+
+bool remembered()
+{
+    return !(xTbarV == -1 && yTbarV == -1);
+}
+
+// The first configure event: ask for the remembered place, let the window
+// manager answer, then move back by whatever offset its frame added.
+void placeCB(Widget w, XtPointer, XEvent* ev, Boolean*)
+{
+    if (ev->type != ConfigureNotify)
+        return;
+    XtRemoveEventHandler(w, StructureNotifyMask, False, placeCB, nullptr);
+    if (remembered())
+        XtVaSetValues(w, XmNx, static_cast<Position>(xTbarV), XmNy, static_cast<Position>(yTbarV),
+                      nullptr);
+    Display* dpy = XtDisplay(w);
+    XSync(dpy, False);
+    while (XPending(dpy)) {
+        XEvent next;
+        XNextEvent(dpy, &next);
+        XtDispatchEvent(&next);
+    }
+    // The drain may have hidden the toolbar again.
+    if (barShell != w || !remembered())
+        return;
+    int ax = 0, ay = 0;
+    shellPosition(w, &ax, &ay);
+    if (ax != xTbarV || ay != yTbarV)
+        XtVaSetValues(w, XmNx, static_cast<Position>(2 * xTbarV - ax),
+                      XmNy, static_cast<Position>(2 * yTbarV - ay), nullptr);
+}
+
+void runCB(Widget, XtPointer client, XtPointer)
+{
+    auto* node = static_cast<Udch*>(client);
+    // The entry may have been deleted in the editor since the toolbar was
+    // built: its node is then no member any more.
+    if (!tbarListHas(toolbarList, node)) {
+        bell();
+        return;
+    }
+    TbarEntry* e = static_cast<TbarEntry*>(node->item);
+    cmdExecCmd(CurrentPath, e->exec, tbarExecMode(node));
+}
+
+void closeCB(Widget, XtPointer, XtPointer)
+{
+    tbarVHide();
+}
+
+// A depth-1 bitmap as a picture of the screen's depth, in the form's colours.
+Pixmap bitmapPicture(Pixmap bitmap, unsigned int width, unsigned int height)
+{
+    Pixel fg = BlackPixel(display, theScreen), bg = WhitePixel(display, theScreen);
+    if (barForm)
+        XtVaGetValues(barForm, XmNforeground, &fg, XmNbackground, &bg, nullptr);
+    Pixmap pix = XCreatePixmap(display, rootWindow, width, height,
+                               static_cast<unsigned>(DefaultDepth(display, theScreen)));
+    XGCValues v;
+    v.foreground = fg;
+    v.background = bg;
+    GC gc = XCreateGC(display, pix, GCForeground | GCBackground, &v);
+    XCopyPlane(display, bitmap, pix, gc, 0, 0, width, height, 0, 0, 1);
+    XFreeGC(display, gc);
+    return pix;
+}
+
+Pixmap loadPicture(const char* file)
+{
+    Pixel bg = WhitePixel(display, theScreen);
+    if (barForm)
+        XtVaGetValues(barForm, XmNbackground, &bg, nullptr);
+    XpmColorSymbol none;
+    none.name = nullptr;
+    none.value = const_cast<char*>("none");
+    none.pixel = bg;
+    XpmAttributes attr{};
+    attr.valuemask = XpmColorSymbols | XpmCloseness;
+    attr.colorsymbols = &none;
+    attr.numsymbols = 1;
+    attr.closeness = 40000;
+    Pixmap pix = 0, mask = 0;
+    int rc = XpmReadFileToPixmap(display, rootWindow, const_cast<char*>(file), &pix, &mask, &attr);
+    if (mask)
+        XFreePixmap(display, mask);
+    if (rc == XpmSuccess) {
+        XpmFreeAttributes(&attr);
+        return pix;
+    }
+    std::fprintf(stderr, "toolbar: %s: %s\n", file, XpmGetErrorString(rc));
+    unsigned int w = 0, h = 0;
+    int hx = 0, hy = 0;
+    Pixmap bitmap = 0;
+    if (XReadBitmapFile(display, rootWindow, file, &w, &h, &bitmap, &hx, &hy) != BitmapSuccess)
+        return 0;
+    Pixmap picture = bitmapPicture(bitmap, w, h);
+    XFreePixmap(display, bitmap);
+    return picture;
+}
+
+void releaseEntry(TbarEntry* e)
+{
+    if (e->button) {
+        XtDestroyWidget(static_cast<Widget>(e->button));
+        e->button = nullptr;
+    }
+    if (e->pixmap && display)
+        XFreePixmap(display, e->pixmap);
+    e->pixmap = 0;
+}
+
+int windowPosition(int* x, int* y)
+{
+    if (!barShell)
+        return 0;
+    shellPosition(barShell, x, y);
+    return 1;
+}
+
+int showAtStart()
+{
+    return barShell ? 1 : tbarViewToolbar();
+}
+
+}  // namespace
+
+Widget tbarShell()
+{
+    return barShell;
+}
+
+int tbarSetPixmap(Udch* node)
+{
+    TbarEntry* e = node ? static_cast<TbarEntry*>(node->item) : nullptr;
+    if (!e || !e->button || !display)
+        return 0;
+    Widget button = static_cast<Widget>(e->button);
+    Pixmap pix = 0;
+    // No icon named: nothing to look for, and nothing to complain about.
+    if (e->icon && *e->icon) {
+        std::string file = FileGetWithPath(toolbarIconPath ? toolbarIconPath : "", e->icon);
+        pix = loadPicture(file.c_str());
+    }
+    if (pix)
+        XtVaSetValues(button, XmNlabelType, XmPIXMAP, XmNlabelPixmap, pix, nullptr);
+    else
+        XtVaSetValues(button, XmNlabelType, XmSTRING, nullptr);
+    if (e->pixmap)
+        XFreePixmap(display, e->pixmap);
+    e->pixmap = pix;
+    return 1;
+}
+
+int tbarViewToolbar()
+{
+    if (barShell)
+        return tbarVHide();
+    int count = UdchCount(toolbarList);
+    if (count == 0) {
+        bell();
+        return 0;
+    }
+    Widget container = nullptr;
+    if (!winCreate("vantor@Programs", &barShell, &container, &barForm, 4, nullptr, closeCB,
+                   kWinNoMesgArea)) {
+        barShell = barForm = nullptr;
+        return 0;
+    }
+    XtAddEventHandler(barShell, StructureNotifyMask, False, placeCB, nullptr);
+    XtVaSetValues(barForm, XmNfractionBase, count, nullptr);
+    const bool horizontal = toolbarViewStyle == kTbarHorizontal;
+    int n = 0;
+    for (Udch* node = toolbarList->next; node; node = node->next, ++n) {
+        TbarEntry* e = static_cast<TbarEntry*>(node->item);
+        const char* name = e->label && *e->label ? e->label : e->exec;
+        Widget b;
+        if (horizontal)
+            b = XtVaCreateManagedWidget(
+                name, xmPushButtonGadgetClass, barForm, XmNtopAttachment, XmATTACH_FORM,
+                XmNbottomAttachment, XmATTACH_FORM, XmNleftAttachment, XmATTACH_POSITION,
+                XmNleftPosition, n, XmNrightAttachment, XmATTACH_POSITION, XmNrightPosition, n + 1,
+                nullptr);
+        else
+            b = XtVaCreateManagedWidget(
+                name, xmPushButtonGadgetClass, barForm, XmNleftAttachment, XmATTACH_FORM,
+                XmNrightAttachment, XmATTACH_FORM, XmNtopAttachment, XmATTACH_POSITION,
+                XmNtopPosition, n, XmNbottomAttachment, XmATTACH_POSITION, XmNbottomPosition, n + 1,
+                nullptr);
+        e->button = b;
+        tbarSetPixmap(node);
+        XtAddCallback(b, XmNactivateCallback, runCB, node);
+    }
+    XtManageChild(barForm);
+    XtManageChild(container);
+    XtRealizeWidget(barShell);
+    return 1;
+}
+
+int tbarVHide()
+{
+    if (!barShell)
+        return 0;
+    shellPosition(barShell, &xTbarV, &yTbarV);
+    Widget shell = barShell;
+    barShell = barForm = nullptr;
+    // The buttons go with the window; the pictures stay with the entries.
+    for (Udch* n = toolbarList ? toolbarList->next : nullptr; n; n = n->next)
+        static_cast<TbarEntry*>(n->item)->button = nullptr;
+    XtDestroyWidget(shell);
+    return 1;
+}
+
+int tbarToggleFor(FileWindow*)
+{
+    return tbarViewToolbar();
+}
+
+void tbarInit()
+{
+    tbarListHooks.releaseEntry = releaseEntry;
+    tbarListHooks.loadIcon = tbarSetPixmap;
+    tbarListHooks.windowPosition = windowPosition;
+    tbarListHooks.show = showAtStart;
+    tbarListInit();
+}
+
+}  // namespace vantor
