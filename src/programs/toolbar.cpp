@@ -29,10 +29,16 @@ void bell()
         XBell(display, 0);
 }
 
-// Where the shell is, as the toolkit last heard it from the window manager
-// (the same measure the other windows' setup lines use).
+// Where the shell's window is, asked of the server: the toolkit's own
+// idea of it lags behind when the window manager has just moved it.
 void shellPosition(Widget shell, int* x, int* y)
 {
+    if (XtIsRealized(shell)) {
+        Window child = 0;
+        if (XTranslateCoordinates(XtDisplay(shell), XtWindow(shell), rootWindow, 0, 0, x, y,
+                                  &child))
+            return;
+    }
     Position px = 0, py = 0;
     XtVaGetValues(shell, XmNx, &px, XmNy, &py, nullptr);
     *x = px;
@@ -44,31 +50,63 @@ bool remembered()
     return !(xTbarV == -1 && yTbarV == -1);
 }
 
-// The first configure event: ask for the remembered place, let the window
-// manager answer, then move back by whatever offset its frame added.
+// The window manager's frame: the ancestor of `win` that is a child of the
+// root (the window itself when nothing reparented it).
+Window frameOf(Display* dpy, Window win)
+{
+    for (;;) {
+        Window root = 0, parent = 0, *kids = nullptr;
+        unsigned int count = 0;
+        if (!XQueryTree(dpy, win, &root, &parent, &kids, &count))
+            return win;
+        if (kids)
+            XFree(kids);
+        if (parent == root || parent == 0)
+            return win;
+        win = parent;
+    }
+}
+
+// Once the window manager has framed the toolbar (its first configure
+// event in its frame, or its mapping): put the window itself
+// (not its frame) at the remembered place. A frame placed where the window
+// asked to be shifts the window by the frame's border and title, so the
+// request is that much up and left of the place. The offset is measured
+// from the frame rather than from where the window lands after a first
+// move: the window manager may not have carried that move out yet.
 void placeCB(Widget w, XtPointer, XEvent* ev, Boolean*)
 {
-    if (ev->type != ConfigureNotify)
+    if (ev->type != ConfigureNotify && ev->type != MapNotify)
+        return;
+    Display* dpy = XtDisplay(w);
+    Window win = XtWindow(w);
+    Window frame = frameOf(dpy, win);
+    // A configure event can come before the window manager framed the
+    // window; by the time the window is mapped it is framed (or there is no
+    // window manager).
+    if (frame == win && ev->type != MapNotify)
         return;
     XtRemoveEventHandler(w, StructureNotifyMask, False, placeCB, nullptr);
-    if (remembered())
-        XtVaSetValues(w, XmNx, static_cast<Position>(xTbarV), XmNy, static_cast<Position>(yTbarV),
-                      nullptr);
-    Display* dpy = XtDisplay(w);
+    if (!remembered())
+        return;
+    int wx = 0, wy = 0, fx = 0, fy = 0;
+    Window child = 0;
+    XTranslateCoordinates(dpy, win, rootWindow, 0, 0, &wx, &wy, &child);
+    XTranslateCoordinates(dpy, frame, rootWindow, 0, 0, &fx, &fy, &child);
+    // The frame's own border is outside its origin.
+    XWindowAttributes fa;
+    if (frame != win && XGetWindowAttributes(dpy, frame, &fa)) {
+        fx -= fa.border_width;
+        fy -= fa.border_width;
+    }
+    XtVaSetValues(w, XmNx, static_cast<Position>(xTbarV - (wx - fx)),
+                  XmNy, static_cast<Position>(yTbarV - (wy - fy)), nullptr);
     XSync(dpy, False);
     while (XPending(dpy)) {
         XEvent next;
         XNextEvent(dpy, &next);
         XtDispatchEvent(&next);
     }
-    // The drain may have hidden the toolbar again.
-    if (barShell != w || !remembered())
-        return;
-    int ax = 0, ay = 0;
-    shellPosition(w, &ax, &ay);
-    if (ax != xTbarV || ay != yTbarV)
-        XtVaSetValues(w, XmNx, static_cast<Position>(2 * xTbarV - ax),
-                      XmNy, static_cast<Position>(2 * yTbarV - ay), nullptr);
 }
 
 void runCB(Widget, XtPointer client, XtPointer)
