@@ -67,6 +67,15 @@ struct Mapl {
     Widget buttons[6] = {};      // Add, Mod, Del, Undo, Copy, Paste (the last two may be null)
 };
 
+// The buttons' pictures are drawn above the kit, so the program hands in
+// the function that puts built-in picture `slot` on a button (flags: 1 as
+// its label, 2 as its insensitive label). Unset, the buttons show their
+// labels.
+using MaplPixmapFn = void (*)(Widget button, int slot, int flags);
+extern MaplPixmapFn maplSetPixmap;
+
+// Builds the form (managed, named after column 0) with its columns and
+// button row; the owner attaches the form and then calls maplRedisp.
 Mapl* maplCreate(Widget parent, const MaplDesc& desc);
 int maplRedisp(Mapl* m);
 int maplDisp(Mapl* m, const char* key);
