@@ -41,6 +41,11 @@
 #include "kit/window.h"
 #include "programs/exec.h"
 #include "programs/starter.h"
+#include "programs/toolbar.h"
+#if __has_include("main/setup.h")
+#include "main/setup.h"
+#define VANTOR_TOOLBAR_IN_SETUP 1
+#endif
 
 namespace vantor {
 
@@ -73,6 +78,16 @@ void installHooks() {
     mwinHooks.programStarter = cmdStarterFor;
     mwinHooks.starterField = cmdStarterField;
     dirModelHooks.changeDir = cmdChangeDirCB;
+
+    // the toolbar and its editor; the toolbar keeps its list, icon path,
+    // layout and place in the setup file, and frees them at exit
+    tbarInit();
+    mwinHooks.toolbarToggle = tbarToggleFor;
+    mwinHooks.toolbarEditor = tbarEditorFor;
+#ifdef VANTOR_TOOLBAR_IN_SETUP
+    setupAddSection({"toolbar", tbarSaveAll, tbarReadAll});
+    setupAddRelease(tbarReleaseAll);
+#endif
 
     // kitHooks and the rest of mwinHooks keep their placeholders until the
     // help system and the other dialogs exist.
