@@ -42,6 +42,8 @@
 #include "programs/exec.h"
 #include "programs/starter.h"
 #include "programs/toolbar.h"
+#include "filewin/icons.h"
+#include "kit/listeditor.h"
 #if __has_include("main/setup.h")
 #include "main/setup.h"
 #define VANTOR_TOOLBAR_IN_SETUP 1
@@ -82,6 +84,7 @@ void installHooks() {
     // the toolbar and its editor; the toolbar keeps its list, icon path,
     // layout and place in the setup file, and frees them at exit
     tbarInit();
+    maplSetPixmap = mwinSetPixmapToWidget;  // the list editors' button pictures
     mwinHooks.toolbarToggle = tbarToggleFor;
     mwinHooks.toolbarEditor = tbarEditorFor;
 #ifdef VANTOR_TOOLBAR_IN_SETUP

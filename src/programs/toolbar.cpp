@@ -5,6 +5,7 @@
 #include <Xm/Form.h>
 #include <Xm/PushBG.h>
 
+#include <X11/Xatom.h>
 #include <X11/xpm.h>
 
 #include <cstdio>
@@ -12,6 +13,7 @@
 
 #include "app/globals.h"
 #include "dirmodel/direntry.h"
+#include "filewin/trace.h"
 #include "foundation/strutil.h"
 #include "kit/window.h"
 #include "programs/exec.h"
@@ -201,7 +203,46 @@ int showAtStart()
     return barShell ? 1 : tbarViewToolbar();
 }
 
+void publishButtons()
+{
+    std::vector<std::pair<std::string, Widget>> controls;
+    int n = 0;
+    for (Udch* node = toolbarList ? toolbarList->next : nullptr; node; node = node->next, ++n)
+        controls.emplace_back("button" + std::to_string(n),
+                              static_cast<Widget>(static_cast<TbarEntry*>(node->item)->button));
+    tbarPublishControls(barShell, controls);
+}
+
+void publishCB(Widget, XtPointer, XEvent* ev, Boolean*)
+{
+    if (ev->type == ConfigureNotify || ev->type == MapNotify)
+        publishButtons();
+}
+
 }  // namespace
+
+void tbarPublishControls(Widget shell, const std::vector<std::pair<std::string, Widget>>& controls)
+{
+    if (!trace::enabled() || !shell || !XtIsRealized(shell) || !display)
+        return;
+    Position sx = 0, sy = 0;
+    XtTranslateCoords(shell, 0, 0, &sx, &sy);
+    std::string text;
+    for (const auto& c : controls) {
+        if (!c.second)
+            continue;
+        Dimension wd = 0, ht = 0;
+        XtVaGetValues(c.second, XmNwidth, &wd, XmNheight, &ht, nullptr);
+        Position x = 0, y = 0;
+        XtTranslateCoords(c.second, static_cast<Position>(wd / 2), static_cast<Position>(ht / 2),
+                          &x, &y);
+        text += c.first + " " + std::to_string(x - sx) + " " + std::to_string(y - sy) + "\n";
+    }
+    Atom prop = XInternAtom(display, "_VANTOR_CONTROLS", False);
+    XChangeProperty(display, XtWindow(shell), prop, XA_STRING, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(text.data()),
+                    static_cast<int>(text.size()));
+}
 
 Widget tbarShell()
 {
@@ -272,6 +313,9 @@ int tbarViewToolbar()
     XtManageChild(barForm);
     XtManageChild(container);
     XtRealizeWidget(barShell);
+    if (trace::enabled())
+        XtAddEventHandler(barShell, StructureNotifyMask, False, publishCB, nullptr);
+    publishButtons();
     return 1;
 }
 
