@@ -203,13 +203,18 @@ int showAtStart()
     return barShell ? 1 : tbarViewToolbar();
 }
 
+// Each button by its text, blanks as "_".
 void publishButtons()
 {
     std::vector<std::pair<std::string, Widget>> controls;
-    int n = 0;
-    for (Udch* node = toolbarList ? toolbarList->next : nullptr; node; node = node->next, ++n)
-        controls.emplace_back("button" + std::to_string(n),
-                              static_cast<Widget>(static_cast<TbarEntry*>(node->item)->button));
+    for (Udch* node = toolbarList ? toolbarList->next : nullptr; node; node = node->next) {
+        auto* e = static_cast<TbarEntry*>(node->item);
+        std::string name = e->label && *e->label ? e->label : e->exec;
+        for (char& c : name)
+            if (c == ' ' || c == '\t' || c == '\n')
+                c = '_';
+        controls.emplace_back(name, static_cast<Widget>(e->button));
+    }
     tbarPublishControls(barShell, controls);
 }
 

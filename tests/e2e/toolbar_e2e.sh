@@ -73,30 +73,29 @@ e2e_start "$work"
 # ---- the editor adds programs -----------------------------------------------------
 open_editor
 add_program "touch toolbar-marker" "Marker" "" "bg" "Leaves a marker # here"
-add_program "xterm" "XTerminal" "xterm.xpm" "bg" "Xterminal"
-add_program "emacs" "Emacs" "emacs.xpm" "bg" "Multifunctional Editor"
-add_program "xkill" "Kill" "bomb.xpm" "bg" "Kill X Application"
+add_program "xterm -e top" "Top" "xterm.xpm" "xterm" "Processes = top"
+add_program "emacs -nw" "Emacs Text" "emacs.xpm" "bg" "Emacs in a terminal"
 shot toolbar-editor
 click_control ok "$ewid"
 poll 5000 test -z "$(editor)" || fail "Ok did not close the editor"
-pass "the Toolbar editor added four programs"
+pass "the Toolbar editor added three programs"
 
 # ---- the toolbar runs them ------------------------------------------------------------
 toggle
 poll 10000 test -n "$(toolbar)" || fail "Toolbar on/off showed no toolbar"
 twid=$(toolbar)
-poll 5000 test -n "$(control button0 "$twid")" || fail "the toolbar's buttons are not known"
-[ "$(lines _VANTOR_CONTROLS "$twid" | wc -l)" -eq 4 ] || fail "the toolbar does not have four buttons"
-# the list is sorted by command: emacs, touch ..., xkill, xterm; a column
-read -r x0 y0 <<<"$(control button0 "$twid")"
-read -r x1 y1 <<<"$(control button1 "$twid")"
+poll 5000 test -n "$(control Marker "$twid")" || fail "the toolbar's buttons are not known"
+for b in Top Emacs_Text; do [ -n "$(control "$b" "$twid")" ] || fail "no button $b"; done
+# sorted by command: "emacs -nw" before "touch ...", in a column
+read -r x0 y0 <<<"$(control Emacs_Text "$twid")"
+read -r x1 y1 <<<"$(control Marker "$twid")"
 [ "$x0" -eq "$x1" ] && [ "$y1" -gt "$y0" ] || fail "the buttons are not stacked ($x0,$y0 $x1,$y1)"
 place() { xdotool getwindowgeometry "$twid" | awk '/Position/ { print $2 }'; }
 before=$(place)
 xdotool windowmove "$twid" 700 100
 poll 5000 test "$(place)" != "$before" || fail "the toolbar could not be moved"
 shot toolbar-vertical
-click_control button1 "$twid"
+click_control Marker "$twid"
 poll 10000 test -e "$work/toolbar-marker" || fail "the Marker button did not run its program"
 pass "a toolbar button ran its program in the window's directory"
 
@@ -109,9 +108,9 @@ poll 5000 test -z "$(editor)" || fail "Ok did not close the editor"
 toggle
 poll 10000 test -n "$(toolbar)" || fail "the toolbar did not come back"
 twid=$(toolbar)
-poll 5000 test -n "$(control button0 "$twid")" || fail "the toolbar's buttons are not known"
-read -r x0 y0 <<<"$(control button0 "$twid")"
-read -r x1 y1 <<<"$(control button1 "$twid")"
+poll 5000 test -n "$(control Marker "$twid")" || fail "the toolbar's buttons are not known"
+read -r x0 y0 <<<"$(control Emacs_Text "$twid")"
+read -r x1 y1 <<<"$(control Marker "$twid")"
 [ "$y0" -eq "$y1" ] && [ "$x1" -gt "$x0" ] || fail "the buttons are not in a row ($x0,$y0 $x1,$y1)"
 shot toolbar-horizontal
 pass "View horizontal puts the buttons in a row"
@@ -135,7 +134,7 @@ poll 10000 test -n "$(toolbar)" || fail "the toolbar was not shown again at star
 twid=$(toolbar)
 poll 5000 bash -c "xdotool getwindowgeometry --shell $twid | grep -qx 'X=$tx' && xdotool getwindowgeometry --shell $twid | grep -qx 'Y=$ty'" ||
   fail "the toolbar came back at $(xdotool getwindowgeometry "$twid" | grep Position), not $tx,$ty"
-poll 5000 test -n "$(control button1 "$twid")" || fail "the toolbar's buttons are not known"
-click_control button1 "$twid"
+poll 5000 test -n "$(control Marker "$twid")" || fail "the toolbar's buttons are not known"
+click_control Marker "$twid"
 poll 10000 test -e "$work/toolbar-marker" || fail "after a restart the Marker button did not run"
 pass "after a restart the toolbar is back where it was, with its programs"
