@@ -172,6 +172,18 @@ TEST_F(ToolbarTest, ButtonsShowTheirPictureOrTheirText)
     EXPECT_EQ(err.find("xterm.xpm"), std::string::npos) << err;
 }
 
+TEST_F(ToolbarTest, BuiltinProgramsAllShowTheirPictures)
+{
+    toolbarIconPath = StrReplace(toolbarIconPath, tbarDefaultIconPath());
+    tbarListBuiltins(toolbarList);
+    ASSERT_EQ(UdchCount(toolbarList), 6);
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(show());
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    for (Udch* n = toolbarList->next; n; n = n->next)
+        EXPECT_EQ(labelType(buttonOf(n)), XmPIXMAP) << tbarListIcon(n);
+}
+
 TEST_F(ToolbarTest, BitmapIconAndAnIconChangedWhileShown)
 {
     std::string bm = root + "/dot.xbm";

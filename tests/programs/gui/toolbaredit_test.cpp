@@ -199,6 +199,22 @@ TEST_F(ToolbarEditTest, EmptyPathKeepsTheOldOneAndCancelOnlyCloses)
     EXPECT_TRUE(pumpUntil([&] { return r->shell == nullptr; }));
 }
 
+TEST_F(ToolbarEditTest, MenuSavesAndClosesOrOnlyCloses)
+{
+    XmTextFieldSetString(r->iconPath->text, const_cast<char*>("/from/menu"));
+    press(findWidget(r->shell, "*Close"));
+    pump();
+    EXPECT_EQ(r->shell, nullptr);
+    EXPECT_STREQ(toolbarIconPath, tbarDefaultIconPath());
+
+    ASSERT_EQ(tbarView(r), 1);
+    XmTextFieldSetString(r->iconPath->text, const_cast<char*>("/from/menu"));
+    press(findWidget(r->shell, "*Save and Close"));
+    pump();
+    EXPECT_EQ(r->shell, nullptr);
+    EXPECT_STREQ(toolbarIconPath, "/from/menu");
+}
+
 TEST_F(ToolbarEditTest, IconSelectionStartsInTheFirstDirectoryOfThePath)
 {
     Widget fsb = openIconSelection();
