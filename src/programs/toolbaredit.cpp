@@ -8,6 +8,7 @@
 #include <Xm/RowColumn.h>
 #include <Xm/TextF.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -40,6 +41,21 @@ TbarEditor* recOf(XtPointer p)
 
 void noChangeCB(Widget, XtPointer, XtPointer) {}
 
+// The window goes once the button that closes it has finished with
+// itself: a button destroyed inside its own activation is still read by
+// the toolkit afterwards.
+void closeLaterCB(XtPointer, XtIntervalId*)
+{
+    if (toolbarWindow)
+        tbarHide(toolbarWindow);
+}
+
+void closeLater(TbarEditor* r)
+{
+    if (r && r->shell)
+        XtAppAddTimeOut(XtWidgetToApplicationContext(r->shell), 0, closeLaterCB, nullptr);
+}
+
 void okCB(Widget, XtPointer p, XtPointer)
 {
     TbarEditor* r = recOf(p);
@@ -52,12 +68,12 @@ void okCB(Widget, XtPointer p, XtPointer)
         XtFree(text);
     }
     toolbarViewStyle = radValueNum(r->viewStyle, 0) == 1 ? kTbarVertical : kTbarHorizontal;
-    tbarHide(r);
+    closeLater(r);
 }
 
 void cancelCB(Widget, XtPointer p, XtPointer)
 {
-    tbarHide(recOf(p));
+    closeLater(recOf(p));
 }
 
 MnuItem itemViewStyle[] = {
@@ -96,6 +112,30 @@ bool convert(XmString s, std::string* out)
     return true;
 }
 
+// The selection closes after its OK button has finished with it: hidden
+// now, destroyed from the main loop (unless its window goes first).
+void forgetCloseCB(Widget, XtPointer id, XtPointer)
+{
+    XtRemoveTimeOut(static_cast<XtIntervalId>(reinterpret_cast<uintptr_t>(id)));
+}
+
+void closeSelectionCB(XtPointer dialog, XtIntervalId* id)
+{
+    Widget w = static_cast<Widget>(dialog);
+    XtRemoveCallback(w, XmNdestroyCallback, forgetCloseCB,
+                     reinterpret_cast<XtPointer>(static_cast<uintptr_t>(*id)));
+    CloseFileSelection(w);
+}
+
+void closeSelectionLater(Widget dialog)
+{
+    XtUnmanageChild(dialog);
+    XtIntervalId id =
+        XtAppAddTimeOut(XtWidgetToApplicationContext(dialog), 0, closeSelectionCB, dialog);
+    XtAddCallback(dialog, XmNdestroyCallback, forgetCloseCB,
+                  reinterpret_cast<XtPointer>(static_cast<uintptr_t>(id)));
+}
+
 // The file selection's OK: a readable plain file goes into the Icon
 // column's field (it takes effect with Mod or Add).
 void iconChosenCB(Widget dialog, XtPointer p, XtPointer call)
@@ -115,7 +155,7 @@ void iconChosenCB(Widget dialog, XtPointer p, XtPointer call)
         if (r && r->editor && r->editor->boxes[kIconColumn])
             XmTextFieldSetString(r->editor->boxes[kIconColumn]->text,
                                  const_cast<char*>(path.c_str()));
-        CloseFileSelection(dialog);
+        closeSelectionLater(dialog);
         return;
     }
     MessageBox(dialog, path.c_str(), "Selected file not availiable \noder permission denied !",

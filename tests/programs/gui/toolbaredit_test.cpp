@@ -221,7 +221,7 @@ TEST_F(ToolbarEditTest, IconSelectionStartsInTheFirstDirectoryOfThePath)
     ASSERT_NE(fsb, nullptr);
     EXPECT_EQ(fieldText(XmFileSelectionBoxGetChild(fsb, XmDIALOG_FILTER_TEXT)),
               "/usr/include/X11/pixmaps/*");
-    press(XmFileSelectionBoxGetChild(fsb, XmDIALOG_CANCEL_BUTTON));
+    CloseFileSelection(fsb);
     EXPECT_TRUE(pumpUntil([&] { return findManaged(r->shell, isFileBox) == nullptr; }));
 }
 
