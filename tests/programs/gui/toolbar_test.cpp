@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <X11/IntrinsicP.h>
+#include <Xm/MessageB.h>
 #include <Xm/PushBG.h>
 
 #include <cstdlib>
@@ -258,6 +260,44 @@ TEST_F(ToolbarTest, PressingAButtonRunsItsProgramInTheCurrentDirectory)
     std::snprintf(CurrentPath, sizeof CurrentPath, "%s", saved.c_str());
     EXPECT_TRUE(ran);
     EXPECT_FALSE(UFileExists((root + "/other").c_str()));
+}
+
+// The message box showing over `shell`, or null.
+Widget shownBox(Widget shell)
+{
+    for (Cardinal i = 0; i < shell->core.num_popups; i++) {
+        Widget popup = shell->core.popup_list[i];
+        if (popup->core.being_destroyed) continue;
+        WidgetList kids = nullptr;
+        Cardinal n = 0;
+        XtVaGetValues(popup, XmNchildren, &kids, XmNnumChildren, &n, nullptr);
+        for (Cardinal k = 0; k < n; k++)
+            if (XmIsMessageBox(kids[k]) && XtIsManaged(kids[k]) && isViewable(kids[k]))
+                return kids[k];
+    }
+    return nullptr;
+}
+
+TEST_F(ToolbarTest, AProgramThatIsNotInstalledIsNamed)
+{
+    Win w = makeWindow("vantor");
+    Widget oldTop = topShell;
+    topShell = w.shell;
+    std::vector<Udch*> n = fill({{"absent-vtest-viewer --page 2", "Viewer", "", "bg"}});
+    ASSERT_TRUE(show());
+    std::string title, text;
+    inLoop([&] { return shownBox(w.shell) != nullptr; },
+           [&] {
+               Widget box = shownBox(w.shell);
+               title = xmResource(box, XmNdialogTitle);
+               text = xmResource(box, XmNmessageString);
+               press(XmMessageBoxGetChild(box, XmDIALOG_OK_BUTTON));
+           });
+    press(buttonOf(n[0]));
+    pumpUntil([] { return pendingLoops() == 0; });
+    topShell = oldTop;
+    EXPECT_EQ(title, "Cannot start");
+    EXPECT_NE(text.find("absent-vtest-viewer"), std::string::npos) << text;
 }
 
 TEST_F(ToolbarTest, DeletingAnEntryTakesItsButtonAlong)
