@@ -8,6 +8,10 @@
 #include <X11/Xatom.h>
 #include <X11/xpm.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <string>
 
@@ -70,12 +74,12 @@ Window frameOf(Display* dpy, Window win)
 }
 
 // Once the window manager has framed the toolbar (its first configure
-// event in its frame, or its mapping): put the window itself
-// (not its frame) at the remembered place. A frame placed where the window
-// asked to be shifts the window by the frame's border and title, so the
-// request is that much up and left of the place. The offset is measured
-// from the frame rather than from where the window lands after a first
-// move: the window manager may not have carried that move out yet.
+// event in its frame, or its mapping): put the window itself, not its
+// frame, at the remembered place. A frame placed where the window asked to
+// be shifts the window by the frame's border and title, so the request is
+// that much up and left of the place. The offset is measured from the
+// frame rather than from where the window lands after a first move: the
+// window manager may not have carried that move out yet.
 void placeCB(Widget w, XtPointer, XEvent* ev, Boolean*)
 {
     if (ev->type != ConfigureNotify && ev->type != MapNotify)
@@ -146,8 +150,40 @@ Pixmap bitmapPicture(Pixmap bitmap, unsigned int width, unsigned int height)
     return pix;
 }
 
+// An icon name comes from the user's setup: it may name a pipe or a device
+// that would never end a read, or something huge. Only a regular file of a
+// sensible size is read, and both readers read the one file that was
+// checked (through its descriptor), whatever is renamed meanwhile.
+constexpr off_t kMaxIconSize = 8 << 20;
+
+struct Fd {
+    int fd;
+    explicit Fd(int f) : fd(f) {}
+    ~Fd()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+};
+
 Pixmap loadPicture(const char* file)
 {
+    Fd fd(::open(file, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    std::string readable = file;  // a missing file: the readers say so
+    if (fd.fd >= 0) {
+        struct stat st;
+        if (::fstat(fd.fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+            std::fprintf(stderr, "toolbar: %s: not a regular file\n", file);
+            return 0;
+        }
+        if (st.st_size > kMaxIconSize) {
+            std::fprintf(stderr, "toolbar: %s: too large for an icon\n", file);
+            return 0;
+        }
+        readable = "/proc/self/fd/" + std::to_string(fd.fd);
+    }
     Pixel bg = WhitePixel(display, theScreen);
     if (barForm)
         XtVaGetValues(barForm, XmNbackground, &bg, nullptr);
@@ -161,7 +197,8 @@ Pixmap loadPicture(const char* file)
     attr.numsymbols = 1;
     attr.closeness = 40000;
     Pixmap pix = 0, mask = 0;
-    int rc = XpmReadFileToPixmap(display, rootWindow, const_cast<char*>(file), &pix, &mask, &attr);
+    int rc = XpmReadFileToPixmap(display, rootWindow, const_cast<char*>(readable.c_str()), &pix,
+                                 &mask, &attr);
     if (mask)
         XFreePixmap(display, mask);
     if (rc == XpmSuccess) {
@@ -172,7 +209,8 @@ Pixmap loadPicture(const char* file)
     unsigned int w = 0, h = 0;
     int hx = 0, hy = 0;
     Pixmap bitmap = 0;
-    if (XReadBitmapFile(display, rootWindow, file, &w, &h, &bitmap, &hx, &hy) != BitmapSuccess)
+    if (XReadBitmapFile(display, rootWindow, readable.c_str(), &w, &h, &bitmap, &hx, &hy) !=
+        BitmapSuccess)
         return 0;
     Pixmap picture = bitmapPicture(bitmap, w, h);
     XFreePixmap(display, bitmap);

@@ -212,6 +212,19 @@ TEST_F(ToolbarTest, BitmapIconAndAnIconChangedWhileShown)
     testing::internal::GetCapturedStderr();
     EXPECT_EQ(labelType(buttonOf(n[0])), XmSTRING);
     EXPECT_EQ(static_cast<TbarEntry*>(n[0]->item)->pixmap, 0u);
+
+    // A pipe or a directory is never read (a pipe would never end).
+    std::string fifo = root + "/pipe.xpm";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& odd : {fifo, root}) {
+        tbarListSaveIcon(n[0], "xterm.xpm");
+        ASSERT_EQ(labelType(buttonOf(n[0])), XmPIXMAP);
+        testing::internal::CaptureStderr();
+        tbarListSaveIcon(n[0], odd.c_str());
+        err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(err, "toolbar: " + odd + ": not a regular file\n");
+        EXPECT_EQ(labelType(buttonOf(n[0])), XmSTRING);
+    }
 }
 
 TEST_F(ToolbarTest, ComesBackWhereItWasAfterHidingAndShowing)
