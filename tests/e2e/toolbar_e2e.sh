@@ -39,25 +39,37 @@ toolbar() { xdotool search --onlyvisible --name '^vantor@Programs$' 2>/dev/null 
 no_toolbar() { [ -z "$(toolbar)" ]; }
 shot() { import -window root "$out/$1.png" 2>/dev/null; }
 
+# menu_item KEY "KEYS" DONE...: opens the menu by its mnemonic, types KEYS
+# (from its first item to the wanted one, and Return), until DONE succeeds.
+# Keys typed before the posted menu has taken the keyboard (a busy machine)
+# go elsewhere, so an attempt that did nothing is made again.
+menu_item() {
+  local key=$1 keys=$2 try; shift 2
+  for try in 1 2 3; do
+    focus_main
+    windows=$(shown)
+    xdotool keydown alt key "$key" keyup alt
+    if poll 5000 menu_open; then
+      # shellcheck disable=SC2086
+      xdotool key $keys
+      poll 5000 "$@" && return 0
+    fi
+    xdotool key Escape Escape
+  done
+  return 1
+}
+has_editor() { test -n "$(editor)"; }
+has_toolbar() { test -n "$(toolbar)"; }
 # open_editor: Options > Toolbar (the third item)
 open_editor() {
-  focus_main
-  windows=$(shown)
-  xdotool keydown alt key o keyup alt
-  poll 5000 menu_open || fail "the Options menu did not open"
-  xdotool key Down Down Return
-  poll 10000 test -n "$(editor)" || fail "no Toolbar editor"
+  menu_item o "Down Down Return" has_editor || fail "no Toolbar editor"
   ewid=$(editor)
   poll 5000 test -n "$(control exec "$ewid")" || fail "the editor's controls are not known"
 }
-# toggle: View > Toolbar on/off (the last item, one step up from the first)
-toggle() {
-  focus_main
-  windows=$(shown)
-  xdotool keydown alt key v keyup alt
-  poll 5000 menu_open || fail "the View menu did not open"
-  xdotool key Up Return
-}
+# toolbar_on / toolbar_off: View > Toolbar on/off (the last item, one step
+# up from the first)
+toolbar_on() { menu_item v "Up Return" has_toolbar || fail "Toolbar on/off showed no toolbar"; }
+toolbar_off() { menu_item v "Up Return" no_toolbar || fail "Toolbar on/off did not hide the toolbar"; }
 # add_program COMMAND LABEL ICON MODE INFO
 add_program() {
   type_into exec "$ewid" "$1"
@@ -81,8 +93,7 @@ poll 5000 test -z "$(editor)" || fail "Ok did not close the editor"
 pass "the Toolbar editor added three programs"
 
 # ---- the toolbar runs them ------------------------------------------------------------
-toggle
-poll 10000 test -n "$(toolbar)" || fail "Toolbar on/off showed no toolbar"
+toolbar_on
 twid=$(toolbar)
 poll 5000 test -n "$(control Marker "$twid")" || fail "the toolbar's buttons are not known"
 for b in Top Emacs_Text; do [ -n "$(control "$b" "$twid")" ] || fail "no button $b"; done
@@ -99,14 +110,12 @@ click_control Marker "$twid"
 poll 10000 test -e "$work/toolbar-marker" || fail "the Marker button did not run its program"
 pass "a toolbar button ran its program in the window's directory"
 
-toggle
-poll 5000 no_toolbar || fail "Toolbar on/off did not hide the toolbar"
+toolbar_off
 open_editor
 click_control horizontal "$ewid"
 click_control ok "$ewid"
 poll 5000 test -z "$(editor)" || fail "Ok did not close the editor"
-toggle
-poll 10000 test -n "$(toolbar)" || fail "the toolbar did not come back"
+toolbar_on
 twid=$(toolbar)
 poll 5000 test -n "$(control Marker "$twid")" || fail "the toolbar's buttons are not known"
 read -r x0 y0 <<<"$(control Emacs_Text "$twid")"
