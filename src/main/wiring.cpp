@@ -40,14 +40,15 @@
 #include "filewin/commands.h"
 #include "filewin/dialogops.h"
 #include "filewin/filewin.h"
-#include "kit/window.h"
 #include "filewin/icons.h"
 #include "kit/listeditor.h"
+#include "kit/window.h"
 #include "main/setup.h"
 #include "programs/assocwin.h"
 #include "programs/exec.h"
 #include "programs/model/assoc.h"
 #include "programs/starter.h"
+#include "programs/toolbar.h"
 
 namespace vantor {
 
@@ -97,6 +98,14 @@ void installHooks() {
     mwinHooks.iconExtensionMatch = assIconExtensionMatch;
     setupAddSection({"associations", assSaveAll, assReadAll});
     setupAddRelease(assReleaseAll);
+
+    // the toolbar and its editor; the toolbar keeps its list, icon path,
+    // layout and place in the setup file, and frees them at exit
+    tbarInit();
+    mwinHooks.toolbarToggle = tbarToggleFor;
+    mwinHooks.toolbarEditor = tbarEditorFor;
+    setupAddSection({"toolbar", tbarSaveAll, tbarReadAll});
+    setupAddRelease(tbarReleaseAll);
 
     // kitHooks and the rest of mwinHooks keep their placeholders until the
     // help system and the other dialogs exist.
