@@ -134,7 +134,10 @@ pass "arranged two file windows and the Program Starter, left with Ctrl+Q"
 
 # The hostile name is one escaped history line: no section, no command.
 grep -qF 'h\n[Association]\n*\:touch INJ' "$rc_file" || fail "the hostile directory is not in the file, escaped"
-[ "$(grep -c '^\[Association\]' "$rc_file")" -eq 0 ] || fail "a directory name planted a section"
+# The associations keep one section of their own; the name adds none, and
+# no line of the file starts with the planted "*:touch".
+[ "$(grep -c '^\[Association\]' "$rc_file")" -le 1 ] || fail "a directory name planted a section"
+! grep -q '^\*:touch' "$rc_file" || fail "a directory name planted an association line"
 hist1=$(history_lines)
 no_injection "after the first run"
 pass "a directory name holding a newline and [Association] is written escaped"

@@ -174,6 +174,9 @@ TEST_F(ToolbarListTest, SpecialCharactersSurviveSaveAndRead)
 
 TEST_F(ToolbarListTest, SavingTwiceRewritesTheSectionAndOptions)
 {
+    // short enough to stay on one line of the file (where the program's
+    // data lies makes the default long)
+    toolbarIconPath = StrReplace(toolbarIconPath, "/a:/b");
     tbarListAdd(list, "a");
     ConfStore s = store("");
     tbarSave(list, &s);
