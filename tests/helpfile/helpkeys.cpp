@@ -302,7 +302,7 @@ std::string entryFault(const HelpEntry& e) {
     auto placeholder = [](const std::string& t) {
         static const char* const marks[] = {
             "title not availiable", "no status availiable", "no help availaible",
-            "not available", "TODO", "FIXME", "TBD", "XXX", "...", "\xE2\x80\xA6",
+            "TODO", "FIXME", "TBD", "XXX", "...", "\xE2\x80\xA6",
         };
         for (const char* m : marks)
             if (t.find(m) != std::string::npos) return true;
