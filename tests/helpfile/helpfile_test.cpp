@@ -179,7 +179,9 @@ TEST(ShippedHelpFile, EveryKeyTheProgramNamesHasARealText) {
                                          : uses[0].file + ":" + std::to_string(uses[0].line);
         auto it = hf.entries.find(key);
         if (it == hf.entries.end()) {
-            ADD_FAILURE() << "help key \"" << key << "\" (" << where << ") has no entry in data/mirren.hlp";
+            ADD_FAILURE() << "help key \"" << key << "\" (" << where
+                          << ") has no entry in data/mirren.hlp (a literal shaped like a key that "
+                             "is no help key goes into kNotHelpKeys in tests/helpfile/helpkeys.cpp)";
             continue;
         }
         std::string fault = entryFault(it->second);

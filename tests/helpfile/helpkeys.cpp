@@ -131,6 +131,10 @@ const std::set<std::string> kOtherNames = {
     "XInternAtom", "XmInternAtom", "XInternAtoms",
 };
 
+// Literals shaped like help keys that name something else and stand where
+// no call above tells them apart.
+const std::set<std::string> kNotHelpKeys = {};
+
 // Where a help key is passed: function and the argument positions (0-based).
 const std::map<std::string, std::vector<int>> kRoutes = {
     {"defMesgArea", {1}}, {"txtCreate", {4}}, {"comCreate", {3}},
@@ -197,7 +201,8 @@ std::vector<KeyUse> scanHelpKeys(const std::string& source, const std::string& f
                            [](unsigned char ch) { return std::tolower(ch); });
             routed = toks[j].kind == Tok::Ident && name.find("helpkey") != std::string::npos;
         }
-        if (routed || keyShaped(t.text)) out.push_back({t.text, file, t.line});
+        if (routed || (keyShaped(t.text) && !kNotHelpKeys.count(t.text)))
+            out.push_back({t.text, file, t.line});
     }
     return out;
 }
