@@ -65,8 +65,21 @@ struct Mapl {
     Widget form = nullptr;       // the owner attaches it inside its window
     Widget buttonRow = nullptr;  // extra buttons may be added to it
     Widget buttons[6] = {};      // Add, Mod, Del, Undo, Copy, Paste (the last two may be null)
+    // Non-zero while an action runs; its message box may be waiting for
+    // the user then, and the editor (and its window) must not be destroyed
+    // under it: an owner's close refuses while this is set.
+    int busy = 0;
 };
 
+// The buttons' pictures are drawn above the kit, so the program hands in
+// the function that puts built-in picture `slot` on a button (flags: 1 as
+// its label, 2 as its insensitive label). Unset, the buttons show their
+// labels.
+using MaplPixmapFn = void (*)(Widget button, int slot, int flags);
+extern MaplPixmapFn maplSetPixmap;
+
+// Builds the form (managed, named after column 0) with its columns and
+// button row; the owner attaches the form and then calls maplRedisp.
 Mapl* maplCreate(Widget parent, const MaplDesc& desc);
 int maplRedisp(Mapl* m);
 int maplDisp(Mapl* m, const char* key);

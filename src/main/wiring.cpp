@@ -15,6 +15,8 @@
 //       helpText, helpView: message-area texts and the help window.
 //       Empty until the help system exists: controls show no help text and
 //       the Help key does nothing.
+//   maplSetPixmap  (kit/listeditor.h)     list editor -> built-in pictures
+//       the pictures of the editor's buttons (mwinSetPixmapToWidget).
 //   registryHooks  (app/registry.h)       window registry -> file windows
 //       closeWindow: the Window menu's "Close" on a file window.
 //   mwinHooks      (filewin/dialogops.h)  file windows -> dialogs, programs, help
@@ -39,7 +41,11 @@
 #include "filewin/dialogops.h"
 #include "filewin/filewin.h"
 #include "kit/window.h"
+#include "filewin/icons.h"
+#include "kit/listeditor.h"
+#include "programs/assocwin.h"
 #include "programs/exec.h"
+#include "programs/model/assoc.h"
 #include "programs/starter.h"
 
 namespace vantor {
@@ -73,6 +79,15 @@ void installHooks() {
     mwinHooks.programStarter = cmdStarterFor;
     mwinHooks.starterField = cmdStarterField;
     dirModelHooks.changeDir = cmdChangeDirCB;
+
+    // the list editor's buttons show built-in pictures; the associations
+    // and icon extensions (with their built-in rows until the setup file
+    // is read) and their editors
+    maplSetPixmap = mwinSetPixmapToWidget;
+    assListsInit();
+    mwinHooks.associations = assOpenAssociations;
+    mwinHooks.iconExtensions = assOpenIconExtensions;
+    mwinHooks.iconExtensionMatch = assIconExtensionMatch;
 
     // kitHooks and the rest of mwinHooks keep their placeholders until the
     // help system and the other dialogs exist.

@@ -156,6 +156,63 @@ CmdPlan cmdPlan(const std::string& argument, int mode, const std::string& editCo
     return plan;
 }
 
+std::string cmdPlainProgram(const std::string& line) {
+    // What the shell runs without looking in PATH, or looks up itself.
+    static const char* const kShellWords[] = {
+        "alias", "bg",     "break",  "case",     "cd",    "command", "continue", "do",
+        "done",  "echo",   "elif",   "else",     "esac",  "eval",    "exec",     "exit",
+        "export", "false", "fc",     "fg",       "fi",    "for",     "function", "getopts",
+        "hash",  "if",     "in",     "jobs",     "kill",  "local",   "printf",   "pwd",
+        "read",  "readonly", "return", "select", "set",   "shift",   "test",     "then",
+        "time",  "times",  "trap",   "true",     "type",  "ulimit",  "umask",    "unalias",
+        "unset", "until",  "wait",   "while",
+    };
+    size_t start = line.find_first_not_of(" \t");
+    if (start == std::string::npos) return {};
+    size_t end = line.find_first_of(" \t\n|;&<>()", start);
+    std::string word = line.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    if (word.empty()) return {};
+    for (char c : word) {
+        bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                     c == '.' || c == '_' || c == '-' || c == '+';
+        if (!plain) return {};
+    }
+    if (word == "." || word == "..") return {};
+    for (const char* w : kShellWords)
+        if (word == w) return {};
+    return word;
+}
+
+bool cmdFindInPath(const std::string& name, const char* pathList) {
+    if (name.empty() || name.find('/') != std::string::npos) return false;
+    std::string list = pathList ? pathList : "/usr/bin:/bin";
+    size_t from = 0;
+    for (;;) {
+        size_t colon = list.find(':', from);
+        std::string dir = list.substr(from, colon == std::string::npos ? std::string::npos
+                                                                        : colon - from);
+        std::string candidate = (dir.empty() ? std::string(".") : dir) + "/" + name;
+        struct stat st;
+        if (::stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+            ::access(candidate.c_str(), X_OK) == 0)
+            return true;
+        if (colon == std::string::npos) return false;
+        from = colon + 1;
+    }
+}
+
+std::string cmdMissingProgram(const CmdPlan& plan, const std::string& xtermCommand,
+                              const char* pathList) {
+    if (plan.kind == CmdPlan::None) return {};
+    if (plan.kind == CmdPlan::Terminal) {
+        std::string terminal = cmdPlainProgram(xtermCommand);
+        if (!terminal.empty() && !cmdFindInPath(terminal, pathList)) return terminal;
+    }
+    std::string program = cmdPlainProgram(plan.line);
+    if (!program.empty() && !cmdFindInPath(program, pathList)) return program;
+    return {};
+}
+
 std::string cmdTerminalScript(const std::string& dir, const std::string& line,
                               const std::string& scriptPath) {
     const std::string self = StrShellQuote(scriptPath);

@@ -54,6 +54,23 @@ struct CmdPlan {
 // editor. `editCommand` is the editor's command line.
 CmdPlan cmdPlan(const std::string& argument, int mode, const std::string& editCommand);
 
+// The first word of a shell command line when it is a plain program name
+// (letters, digits, ".", "_", "-", "+"; no slash, quote, expansion or
+// assignment) that is not one of the shell's own words (built-ins and
+// keywords); "" otherwise: such commands are left to the shell to judge.
+std::string cmdPlainProgram(const std::string& line);
+
+// Whether `name` is an executable regular file in a directory of
+// `pathList` (colon-separated; an empty entry is the working directory;
+// null: the shell's default "/usr/bin:/bin").
+bool cmdFindInPath(const std::string& name, const char* pathList);
+
+// The plain program a plan would start that is not in `pathList`: the
+// terminal's (for a terminal plan) or the command's first word; "" when
+// each was found or is not plain.
+std::string cmdMissingProgram(const CmdPlan& plan, const std::string& xtermCommand,
+                              const char* pathList);
+
 // The script a terminal runs: it changes to `dir` (and stops there when it
 // cannot), removes itself at once (so no later command can take it away
 // before it was read), runs `line` and waits for Return.

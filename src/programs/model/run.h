@@ -15,8 +15,11 @@ struct CmdSettings {
 // scripts remove themselves once read). 1 when the command was started;
 // 0 for an empty argument, a mode without any of the four bits, a script
 // that cannot be made, or a process that cannot be started. Never waits
-// for the command.
+// for the command. With `missing` given, a plain program name (the
+// command's first word, or the terminal's) that is not in PATH starts
+// nothing: 0, and the name in *missing.
 int cmdRun(const std::string& dir, const std::string& argument, int mode,
-           const CmdSettings& settings, std::string* commandFile);
+           const CmdSettings& settings, std::string* commandFile,
+           std::string* missing = nullptr);
 
 }  // namespace vantor
