@@ -31,6 +31,20 @@ void saveCB(Widget, XtPointer p, XtPointer) { hlpSave(recOf(p)); }
 void helpForHelpCB(Widget, XtPointer p, XtPointer) { hlpView(recOf(p), "HLP_FOR_HELP"); }
 void hideCB(Widget, XtPointer p, XtPointer) { hlpHide(recOf(p)); }
 
+// The Close button hides the window from a timer: destroyed inside its own
+// activation, the button's callback list would be freed while the toolkit
+// still walks it (when no event dispatch defers the destruction).
+XtIntervalId pendingHide = 0;
+
+void hideLater(XtPointer p, XtIntervalId*) {
+    pendingHide = 0;
+    hlpHide(recOf(p));
+}
+
+void closeCB(Widget w, XtPointer p, XtPointer) {
+    if (!pendingHide) pendingHide = XtAppAddTimeOut(XtWidgetToApplicationContext(w), 0, hideLater, p);
+}
+
 MnuItem itemFile[] = {
     {saveCB, "Save Help File", 1, nullptr, nullptr},
     {nullptr, nullptr, 0, nullptr, nullptr},
@@ -103,11 +117,11 @@ int build(HelpWindow* h) {
                                        XmATTACH_FORM, XmNrightAttachment, XmATTACH_FORM, XmNbottomAttachment,
                                        XmATTACH_FORM, XmNleftOffset, 5, XmNrightOffset, 5, XmNbottomOffset, 5,
                                        nullptr);
-    XtAddCallback(h->close, XmNactivateCallback, hideCB, h);
+    defMesgArea(h->close, "HLP_CLOSE", kMesgButton);
+    XtAddCallback(h->close, XmNactivateCallback, closeCB, h);
     mwinSetPixmapToWidget(h->close, kPictureClose, kSetLabelPixmap);
     mwinSetPixmapToWidget(h->close, kPictureCloseOff, kSetInsensitivePixmap);
     XtVaSetValues(h->close, XmNlabelType, XmPIXMAP_AND_STRING, nullptr);
-    defMesgArea(h->close, "HLP_CLOSE", kMesgButton);
 
     Widget paned = XtVaCreateManagedWidget(
         "PanedWindow", xmPanedWindowWidgetClass, h->form, XmNtopAttachment, XmATTACH_FORM, XmNleftAttachment,
@@ -188,6 +202,10 @@ int hlpHide(HelpWindow* h) {
     if (h->editor && h->editor->busy) {
         if (h->shell) XBell(XtDisplay(h->shell), 0);
         return 0;
+    }
+    if (pendingHide) {
+        XtRemoveTimeOut(pendingHide);
+        pendingHide = 0;
     }
     Widget shell = h->shell;
     h->shell = h->mainWindow = h->form = h->close = h->textArea = nullptr;

@@ -57,6 +57,8 @@ static void winMakeIcon(Widget shell) {
     sharedIcon = pm;
 }
 
+static void winHelpCB(Widget w, XtPointer, XtPointer);
+
 int winCreate(const char* name, Widget* shell, Widget* container, Widget* form,
               int fractionBase, XtPointer closeData, XtCallbackProc closeHook, int flags) {
     Widget s = XtVaAppCreateShell("vantor", nullptr, applicationShellWidgetClass, display,
@@ -85,6 +87,7 @@ int winCreate(const char* name, Widget* shell, Widget* container, Widget* form,
     XtVaSetValues(s, XmNiconName, name, nullptr);
 
     if (!c) return 0;
+    XtAddCallback(c, XmNhelpCallback, winHelpCB, nullptr);
     Widget f = XtVaCreateManagedWidget("Form", xmFormWidgetClass, c,
                                        XmNfractionBase, (XtArgVal)fractionBase, nullptr);
     if (form) *form = f;
@@ -233,6 +236,11 @@ static void mesgWithdraw(Widget control) {
 // Every hooked control and its key (copied per widget, freed with it).
 static std::unordered_map<Widget, const char*> hookedKeys;
 
+// The hooked control the pointer is on, if any: the Help key pressed
+// while the keyboard is elsewhere in its window opens that control's page
+// (a gadget that takes no keyboard focus is reached no other way).
+static Widget pointerControl = nullptr;
+
 // Shows the help text of a hooked control and makes it the area's help
 // owner. The text is fetched at each showing, so the help editor may
 // replace entries while windows live.
@@ -256,10 +264,16 @@ static void mesgCrossEH(Widget w, XtPointer, XEvent* ev, Boolean*) {
     if (hooked == hookedKeys.end()) return;
     switch (ev->type) {
     case EnterNotify:
-        if (ev->xcrossing.detail != NotifyInferior) mesgShow(w, hooked->second);
+        if (ev->xcrossing.detail != NotifyInferior) {
+            pointerControl = w;
+            mesgShow(w, hooked->second);
+        }
         break;
     case LeaveNotify:
-        if (ev->xcrossing.detail != NotifyInferior) mesgWithdraw(w);
+        if (ev->xcrossing.detail != NotifyInferior) {
+            if (pointerControl == w) pointerControl = nullptr;
+            mesgWithdraw(w);
+        }
         break;
     case FocusIn:
         mesgShow(w, hooked->second);
@@ -299,6 +313,10 @@ static void mesgGadgetsEH(Widget parent, XtPointer, XEvent* ev, Boolean*) {
     Widget& last = hoveredGadget[parent];
     const Widget before = last;
     last = hit;
+    if (hit)
+        pointerControl = hit;
+    else if (pointerControl && !XtIsWidget(pointerControl) && XtParent(pointerControl) == parent)
+        pointerControl = nullptr;
 
     // a gadget's help that the pointer is not on any more goes
     Widget label = mesgLabelOf(parent);
@@ -330,6 +348,21 @@ static void mesgHelpCB(Widget, XtPointer key, XtPointer) {
     if (kitHooks.helpView) kitHooks.helpView(static_cast<const char*>(key));
 }
 
+static Widget shellOf(Widget w) {
+    while (w && !XtIsShell(w)) w = XtParent(w);
+    return w;
+}
+
+// The Help key reaches a window's container when nothing below it asked
+// for help: the control under the pointer, if in this window, gets it.
+void winHelpUnderPointer(Widget w) {
+    if (!pointerControl || shellOf(pointerControl) != shellOf(w)) return;
+    auto hooked = hookedKeys.find(pointerControl);
+    if (hooked != hookedKeys.end() && kitHooks.helpView) kitHooks.helpView(hooked->second);
+}
+
+static void winHelpCB(Widget w, XtPointer, XtPointer) { winHelpUnderPointer(w); }
+
 static void mesgControlGoneCB(Widget w, XtPointer key, XtPointer) {
     // A control that goes while its help is up leaves no owner behind that a
     // later widget at the same address could be taken for.
@@ -340,6 +373,7 @@ static void mesgControlGoneCB(Widget w, XtPointer key, XtPointer) {
         auto hovered = hoveredGadget.find(XtParent(w));
         if (hovered != hoveredGadget.end() && hovered->second == w) hovered->second = nullptr;
     }
+    if (pointerControl == w) pointerControl = nullptr;
     hookedKeys.erase(w);
     XtFree(static_cast<char*>(key));
 }

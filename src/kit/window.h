@@ -48,6 +48,11 @@ constexpr int kMesgGroup = 16;  // radio and check groups: the pointer over the 
 // written there meanwhile.
 int defMesgArea(Widget w, const char* key, int mode);
 
+// The Help key pressed in a window where no widget below took it: opens
+// the page of the hooked control under the pointer when it is in w's
+// window (each container calls it from its helpCallback).
+void winHelpUnderPointer(Widget w);
+
 // Writes text into the message area of the main window containing w; the
 // label changes only when the text differs. 0 when there is no such area.
 // The text stays until something else is written (no control withdraws it).
