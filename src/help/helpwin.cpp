@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "filewin/icons.h"
+#include "filewin/trace.h"
 #include "help/model/helpfile.h"
 #include "help/model/helplist.h"
 #include "kit/controls.h"
@@ -59,12 +60,53 @@ MnuMenu menuHelp[] = {
     {nullptr, nullptr, 0, nullptr, nullptr, nullptr},
 };
 
+// Under VANTOR_TRACE the window tells the end-to-end tests what it shows
+// and where its controls are, in the property _VANTOR_HELP: "key K",
+// "modified M", then "name x y" (the middle of each control in the shell
+// window's coordinates).
+void publish(HelpWindow* h) {
+    if (!trace::enabled() || !h || !h->shell || !XtIsRealized(h->shell)) return;
+    Udch* cur = h->editor ? h->editor->current : nullptr;
+    std::string text = std::string("key ") + (cur ? hlpListSection(cur) : "") + "\n";
+    text += "modified " + std::to_string(h->modified) + "\n";
+    std::string help = cur && hlpListHelp(cur) ? hlpListHelp(cur) : "";
+    for (char& c : help)
+        if (c == '\n') c = ' ';
+    text += "help " + help + "\n";
+    const std::pair<const char*, Widget> controls[] = {
+        {"mod", h->editor ? h->editor->buttons[1] : nullptr},
+        {"add", h->editor ? h->editor->buttons[0] : nullptr},
+        {"close", h->close},
+        {"text", h->textArea},
+    };
+    Position sx = 0, sy = 0;
+    XtTranslateCoords(h->shell, 0, 0, &sx, &sy);
+    for (const auto& c : controls) {
+        if (!c.second) continue;
+        Dimension wd = 0, ht = 0;
+        XtVaGetValues(c.second, XmNwidth, &wd, XmNheight, &ht, nullptr);
+        Position x = 0, y = 0;
+        // a gadget's own position counts from its parent's window
+        XtTranslateCoords(XtIsWidget(c.second) ? c.second : XtParent(c.second), 0, 0, &x, &y);
+        if (!XtIsWidget(c.second)) {
+            Position gx = 0, gy = 0;
+            XtVaGetValues(c.second, XmNx, &gx, XmNy, &gy, nullptr);
+            x += gx;
+            y += gy;
+        }
+        text += std::string(c.first) + " " + std::to_string(x - sx + wd / 2) + " " +
+                std::to_string(y - sy + ht / 2) + "\n";
+    }
+    trace::noteProperty(h->shell, "_VANTOR_HELP", text);
+}
+
 // The selected entry's help text into the text area.
 int showText(Udch* node, void* userData) {
     HelpWindow* h = static_cast<HelpWindow*>(userData);
     if (!h || !h->textArea) return 1;
     const char* text = node ? hlpListHelp(node) : nullptr;
     XmTextSetString(h->textArea, const_cast<char*>(text && *text ? text : "no help found"));
+    publish(h);
     return 1;
 }
 
@@ -76,6 +118,7 @@ int takeText(Udch* node, void* userData) {
     hlpListSaveHelp(node, text ? text : "");
     XtFree(text);
     h->modified = 1;
+    publish(h);
     return 1;
 }
 
@@ -144,6 +187,7 @@ int build(HelpWindow* h) {
     XtManageChild(h->form);
     XtManageChild(h->mainWindow);
     XtRealizeWidget(h->shell);
+    publish(h);
     return 1;
 }
 
@@ -176,6 +220,7 @@ int hlpSave(HelpWindow* h) {
         return 0;
     }
     h->modified = 0;
+    publish(h);
     return 1;
 }
 

@@ -197,7 +197,10 @@ static void mesgWrite(Widget label, const char* text) {
                                        const_cast<char*>(XmFONTLIST_DEFAULT_TAG));
     // Setting an equal string would still redraw the label; the file window's
     // status line writes the same text on every pointer motion.
-    if (!now || !XmStringCompare(now, want)) XtVaSetValues(label, XmNlabelString, want, nullptr);
+    if (!now || !XmStringCompare(now, want)) {
+        XtVaSetValues(label, XmNlabelString, want, nullptr);
+        if (kitHooks.mesgShown) kitHooks.mesgShown(label, text ? text : "");
+    }
     if (now) XmStringFree(now);
     XmStringFree(want);
 }

@@ -71,9 +71,12 @@ int winMesgStatus(Widget w, const char* text);
 // has no text and the Help key does nothing.
 using KitHelpTextFn = const char* (*)(const char* key);
 using KitHelpViewFn = void (*)(const char* key);
+// Told every text a message area shows (the end-to-end trace reads them).
+using KitMesgShownFn = void (*)(Widget label, const char* text);
 struct KitHooks {
     KitHelpTextFn helpText = nullptr;
     KitHelpViewFn helpView = nullptr;
+    KitMesgShownFn mesgShown = nullptr;
 };
 extern KitHooks kitHooks;
 

@@ -41,6 +41,7 @@
 #include "filewin/filewin.h"
 #include "kit/window.h"
 #include "filewin/icons.h"
+#include "filewin/trace.h"
 #include "help/about.h"
 #include "help/helpwin.h"
 #include "help/model/helplist.h"
@@ -100,6 +101,7 @@ void installHooks() {
     mwinHooks.help = hlpViewFor;
     mwinHooks.about = aboutOpenFor;
     mwinHooks.releaseAtExit = hlpReleaseAtExit;
+    if (trace::enabled()) kitHooks.mesgShown = trace::noteMessage;
 
     // the rest of mwinHooks keeps its placeholders until the other dialogs
     // exist.
