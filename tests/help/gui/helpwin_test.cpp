@@ -185,6 +185,9 @@ TEST_F(HelpWin, UnreadableHelpFileLeavesAnEmptyListAndBlankLines) {
     EXPECT_EQ(HelpList->next, nullptr);
 
     Widget label = XtNameToWidget(w->mainWindow, "vantor");
+    // onto the button from outside: it shows what the texts hold now
+    guitest::pointerTo(w->shell, -20, -20);
+    pump();
     guitest::pointerTo(w->buttons[kBtnNew], 4, 4);
     EXPECT_TRUE(pumpUntil([&] { return labelText(label) == " "; })) << labelText(label);
     expectPatternNotFound("MWIN_NEW");
