@@ -92,7 +92,10 @@ String fallbackres[] = {
     "*About.dialogTitle: vantor",
     "*About*messageAlignment: alignment_center",
     "*About.messageString: vantor\\nVersion 1.0\\nFilemanager for X11 Applikations\\n \\n"
-    "A file manager for the X Window System\\nbuilt on the Motif toolkit.",
+    "vantor 1.0, a graphical file manager\\nfor the X Window System, built on Motif.\\n \\n"
+    "Free software under the GPL-3.0-or-later licence:\\n"
+    "you may share and change it under its terms.\\n"
+    "Written by the vantor developers.",
     "*RemoveAsk*messageAlignment: alignment_center",
     "*RemoveAsk*okLabelString: Remove",
     "*RemoveAsk*cancelLabelString: Continue",

@@ -102,6 +102,16 @@ int initialView() {
     return (n >= 1 && n <= 3) ? n : 1;
 }
 
+void noteProperty(Widget w, const char* name, const std::string& value) {
+    while (w && !XtIsShell(w)) w = XtParent(w);
+    if (!enabled() || !w || !XtIsRealized(w) || !display) return;
+    Atom prop = XInternAtom(display, name, False);
+    XChangeProperty(display, XtWindow(w), prop, XA_STRING, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(value.data()), static_cast<int>(value.size()));
+}
+
+void noteMessage(Widget label, const char* text) { noteProperty(label, "_VANTOR_MESSAGE", text ? text : ""); }
+
 void noteStatus(FileWindow* w, const char* text) {
     if (enabled()) setProperty(w, "_VANTOR_STATUS", text ? text : "");
 }

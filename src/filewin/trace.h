@@ -12,6 +12,8 @@
 //   _VANTOR_CURSOR  the cursor kind a drag over this window shows last
 //   _VANTOR_CONTROLS "name x y" per line: the middle of each control of a
 //                   dialog or program window (publishControls)
+// and every window (file window, dialog, editor) mirrors its message area:
+//   _VANTOR_MESSAGE the text the message area shows now
 // (positions in the shell window's coordinates, for clicking there)
 // and the first time a window is idle with both panes drawn it writes
 //   vantor: painted <entries> <path>
@@ -21,7 +23,6 @@
 // VANTOR_TRACE_VIEW=1|2|3 opens new windows in that view (benchmarks start
 // in the details view without a setup file).
 #pragma once
-
 #include <X11/Intrinsic.h>
 
 #include <string>
@@ -48,6 +49,10 @@ void noteEntries(FileWindow* w);
 void noteCursor(FileWindow* w, int kind);
 // The window goes away: drop a pending report about it.
 void forget(FileWindow* w);
+// A message area shows `text` (kitHooks.mesgShown while tracing).
+void noteMessage(Widget label, const char* text);
+// Any property on the window of the shell that holds `w` (when realized).
+void noteProperty(Widget w, const char* name, const std::string& value);
 
 // A dialog or program window names its controls for the tests to click:
 // each one's middle, in the shell window's coordinates. Absent controls

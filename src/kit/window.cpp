@@ -57,6 +57,8 @@ static void winMakeIcon(Widget shell) {
     sharedIcon = pm;
 }
 
+static void winHelpCB(Widget w, XtPointer, XtPointer);
+
 int winCreate(const char* name, Widget* shell, Widget* container, Widget* form,
               int fractionBase, XtPointer closeData, XtCallbackProc closeHook, int flags) {
     Widget s = XtVaAppCreateShell("vantor", nullptr, applicationShellWidgetClass, display,
@@ -85,6 +87,7 @@ int winCreate(const char* name, Widget* shell, Widget* container, Widget* form,
     XtVaSetValues(s, XmNiconName, name, nullptr);
 
     if (!c) return 0;
+    XtAddCallback(c, XmNhelpCallback, winHelpCB, nullptr);
     Widget f = XtVaCreateManagedWidget("Form", xmFormWidgetClass, c,
                                        XmNfractionBase, (XtArgVal)fractionBase, nullptr);
     if (form) *form = f;
@@ -194,7 +197,10 @@ static void mesgWrite(Widget label, const char* text) {
                                        const_cast<char*>(XmFONTLIST_DEFAULT_TAG));
     // Setting an equal string would still redraw the label; the file window's
     // status line writes the same text on every pointer motion.
-    if (!now || !XmStringCompare(now, want)) XtVaSetValues(label, XmNlabelString, want, nullptr);
+    if (!now || !XmStringCompare(now, want)) {
+        XtVaSetValues(label, XmNlabelString, want, nullptr);
+        if (kitHooks.mesgShown) kitHooks.mesgShown(label, text ? text : "");
+    }
     if (now) XmStringFree(now);
     XmStringFree(want);
 }
@@ -230,55 +236,135 @@ static void mesgWithdraw(Widget control) {
     mesgWrite(label, found->second.resting.c_str());
 }
 
-// The key is copied per widget and freed with it; the text is fetched at
-// each showing, so the help editor may replace entries while windows live.
-static void mesgShowCB(Widget w, XtPointer key, XtPointer) {
-    Widget label = mesgLabelOf(w);
+// Every hooked control and its key (copied per widget, freed with it).
+static std::unordered_map<Widget, const char*> hookedKeys;
+
+// The hooked control the pointer is on, if any: the Help key pressed
+// while the keyboard is elsewhere in its window opens that control's page
+// (a gadget that takes no keyboard focus is reached no other way).
+static Widget pointerControl = nullptr;
+
+// Shows the help text of a hooked control and makes it the area's help
+// owner. The text is fetched at each showing, so the help editor may
+// replace entries while windows live.
+static void mesgShow(Widget control, const char* key) {
+    Widget label = mesgLabelOf(control);
     if (!label) return;
-    const char* text = kitHooks.helpText ? kitHooks.helpText(static_cast<const char*>(key)) : nullptr;
+    const char* text = kitHooks.helpText ? kitHooks.helpText(key) : nullptr;
     mesgWrite(label, text ? text : " ");
-    mesgAreaState(label).helpOwner = w;
+    mesgAreaState(label).helpOwner = control;
 }
+
+static void mesgShowCB(Widget w, XtPointer key, XtPointer) { mesgShow(w, static_cast<const char*>(key)); }
 
 static void mesgWithdrawCB(Widget w, XtPointer, XtPointer) { mesgWithdraw(w); }
 
-static bool inside(Widget g, int x, int y) {
-    Position gx = 0, gy = 0;
-    Dimension gw = 0, gh = 0;
-    XtVaGetValues(g, XmNx, &gx, XmNy, &gy, XmNwidth, &gw, XmNheight, &gh, nullptr);
-    return x >= gx && y >= gy && x < gx + static_cast<int>(gw) && y < gy + static_cast<int>(gh);
-}
-
-// On a control with a window of its own: the pointer leaving it. A gadget
-// has no window, so its parent watches for it: the pointer leaving the
-// parent, or moving off the gadget inside it.
-static void mesgLeaveEH(Widget w, XtPointer, XEvent* ev, Boolean*) {
-    Widget label = mesgLabelOf(w);
-    auto found = label ? mesgAreas.find(label) : mesgAreas.end();
-    if (found == mesgAreas.end()) return;
-    Widget owner = found->second.helpOwner;
-    if (!owner) return;
-    bool gadgetHere = owner != w && !XtIsWidget(owner) && XtParent(owner) == w;
-    if (owner != w && !gadgetHere) return;
-    if (ev->type == LeaveNotify) {
-        if (ev->xcrossing.detail != NotifyInferior) mesgWithdraw(owner);
-    } else if (ev->type == MotionNotify && gadgetHere) {
-        if (!inside(owner, ev->xmotion.x, ev->xmotion.y)) mesgWithdraw(owner);
+// A control with a window of its own: the pointer entering it or the
+// keyboard focus coming to it shows its help; either going away gives the
+// area back. Crossings into and out of its own children do not count.
+static void mesgCrossEH(Widget w, XtPointer, XEvent* ev, Boolean*) {
+    auto hooked = hookedKeys.find(w);
+    if (hooked == hookedKeys.end()) return;
+    switch (ev->type) {
+    case EnterNotify:
+        if (ev->xcrossing.detail != NotifyInferior) {
+            pointerControl = w;
+            mesgShow(w, hooked->second);
+        }
+        break;
+    case LeaveNotify:
+        if (ev->xcrossing.detail != NotifyInferior) {
+            if (pointerControl == w) pointerControl = nullptr;
+            mesgWithdraw(w);
+        }
+        break;
+    case FocusIn:
+        mesgShow(w, hooked->second);
+        break;
+    case FocusOut:
+        mesgWithdraw(w);
+        break;
+    default:
+        break;
     }
 }
 
-static void mesgWatchPointer(Widget w) {
-    if (XtIsWidget(w))
-        XtAddEventHandler(w, LeaveWindowMask, False, mesgLeaveEH, nullptr);
-    else if (Widget parent = XtParent(w))
+// Gadgets have no window: their parent follows the pointer for them. Per
+// parent, the hooked gadget the pointer was last over; a gadget's help is
+// shown when the pointer comes onto it, not at every motion over it, so a
+// message written meanwhile stays.
+static std::unordered_map<Widget, Widget> hoveredGadget;
+
+static void mesgParentGoneCB(Widget parent, XtPointer, XtPointer) { hoveredGadget.erase(parent); }
+
+static Widget hookedGadgetAt(Widget parent, int x, int y) {
+    Widget g = XmObjectAtPoint(parent, static_cast<Position>(x), static_cast<Position>(y));
+    if (!g || XtIsWidget(g) || XtParent(g) != parent || !XtIsManaged(g)) return nullptr;
+    return hookedKeys.count(g) ? g : nullptr;
+}
+
+static void mesgGadgetsEH(Widget parent, XtPointer, XEvent* ev, Boolean*) {
+    Widget hit = nullptr;
+    if (ev->type == MotionNotify)
+        hit = hookedGadgetAt(parent, ev->xmotion.x, ev->xmotion.y);
+    else if (ev->type == EnterNotify)
+        hit = hookedGadgetAt(parent, ev->xcrossing.x, ev->xcrossing.y);
+    else if (ev->type == LeaveNotify && ev->xcrossing.detail == NotifyInferior)
+        return;  // onto a child widget of the parent: still inside
+    else if (ev->type != LeaveNotify)
+        return;
+    Widget& last = hoveredGadget[parent];
+    const Widget before = last;
+    last = hit;
+    if (hit)
+        pointerControl = hit;
+    else if (pointerControl && !XtIsWidget(pointerControl) && XtParent(pointerControl) == parent)
+        pointerControl = nullptr;
+
+    // a gadget's help that the pointer is not on any more goes
+    Widget label = mesgLabelOf(parent);
+    auto found = label ? mesgAreas.find(label) : mesgAreas.end();
+    if (found != mesgAreas.end()) {
+        Widget owner = found->second.helpOwner;
+        if (owner && owner != hit && !XtIsWidget(owner) && XtParent(owner) == parent) mesgWithdraw(owner);
+    }
+    if (hit && hit != before) mesgShow(hit, hookedKeys[hit]);
+}
+
+static void mesgWatchPointer(Widget w, bool focus) {
+    if (XtIsWidget(w)) {
+        EventMask mask = EnterWindowMask | LeaveWindowMask | (focus ? FocusChangeMask : 0);
+        XtAddEventHandler(w, mask, False, mesgCrossEH, nullptr);
+    } else if (Widget parent = XtParent(w)) {
         // One handler per parent however many gadgets it holds: the same
         // procedure and closure are merged by the toolkit.
-        XtAddEventHandler(parent, LeaveWindowMask | PointerMotionMask, False, mesgLeaveEH, nullptr);
+        if (!hoveredGadget.count(parent)) {
+            hoveredGadget[parent] = nullptr;
+            XtAddCallback(parent, XmNdestroyCallback, mesgParentGoneCB, nullptr);
+        }
+        XtAddEventHandler(parent, EnterWindowMask | LeaveWindowMask | PointerMotionMask, False, mesgGadgetsEH,
+                          nullptr);
+    }
 }
 
 static void mesgHelpCB(Widget, XtPointer key, XtPointer) {
     if (kitHooks.helpView) kitHooks.helpView(static_cast<const char*>(key));
 }
+
+static Widget shellOf(Widget w) {
+    while (w && !XtIsShell(w)) w = XtParent(w);
+    return w;
+}
+
+// The Help key reaches a window's container when nothing below it asked
+// for help: the control under the pointer, if in this window, gets it.
+void winHelpUnderPointer(Widget w) {
+    if (!pointerControl || shellOf(pointerControl) != shellOf(w)) return;
+    auto hooked = hookedKeys.find(pointerControl);
+    if (hooked != hookedKeys.end() && kitHooks.helpView) kitHooks.helpView(hooked->second);
+}
+
+static void winHelpCB(Widget w, XtPointer, XtPointer) { winHelpUnderPointer(w); }
 
 static void mesgControlGoneCB(Widget w, XtPointer key, XtPointer) {
     // A control that goes while its help is up leaves no owner behind that a
@@ -286,6 +372,12 @@ static void mesgControlGoneCB(Widget w, XtPointer key, XtPointer) {
     Widget label = mesgLabelOf(w);
     auto found = label ? mesgAreas.find(label) : mesgAreas.end();
     if (found != mesgAreas.end() && found->second.helpOwner == w) found->second.helpOwner = nullptr;
+    if (!XtIsWidget(w)) {
+        auto hovered = hoveredGadget.find(XtParent(w));
+        if (hovered != hoveredGadget.end() && hovered->second == w) hovered->second = nullptr;
+    }
+    if (pointerControl == w) pointerControl = nullptr;
+    hookedKeys.erase(w);
     XtFree(static_cast<char*>(key));
 }
 
@@ -293,15 +385,20 @@ int defMesgArea(Widget w, const char* key, int mode) {
     if (!w) return 1;
     char* k = XtNewString(key ? key : "");
     XtAddCallback(w, XmNdestroyCallback, mesgControlGoneCB, k);
+    hookedKeys[w] = k;
     if (mode & kMesgList) {
         XtAddCallback(w, XmNbrowseSelectionCallback, mesgShowCB, k);
-        mesgWatchPointer(w);
+        mesgWatchPointer(w, true);
     } else if (mode & kMesgButton) {
         XtAddCallback(w, XmNactivateCallback, mesgShowCB, k);
-        mesgWatchPointer(w);
+        mesgWatchPointer(w, true);
     } else if ((mode & kMesgText) || !(mode & (kMesgNone | kMesgGroup))) {
         XtAddCallback(w, XmNfocusCallback, mesgShowCB, k);
         XtAddCallback(w, XmNlosingFocusCallback, mesgWithdrawCB, k);
+        mesgWatchPointer(w, false);
+    } else if (mode & kMesgGroup) {
+        // a group's box: the pointer over any of its choices
+        mesgWatchPointer(w, false);
     }
     XtAddCallback(w, XmNhelpCallback, mesgHelpCB, k);
     return 1;

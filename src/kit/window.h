@@ -30,21 +30,28 @@ constexpr int kDlgNoDefaults = 4;  // leave out autoUnmanage off / primary-appli
 // window named `name` is made in it. Returns 1, or 0 (nothing left behind).
 int dlgCreate(Widget parent, const char* name, Widget* shell, Widget* mainWindow, int flags);
 
-// defMesgArea modes.
+// defMesgArea modes. Besides what each mode says, a control shows its help
+// line while the pointer is over it (and a button or list while it has the
+// keyboard focus), and the line goes when the pointer or focus leaves it.
 constexpr int kMesgText = 1;    // focus shows the help line, losing focus withdraws it
-constexpr int kMesgList = 2;    // browse selection shows it, the pointer leaving withdraws it
-constexpr int kMesgButton = 4;  // activation shows it, the pointer leaving withdraws it
+constexpr int kMesgList = 2;    // browse selection shows it
+constexpr int kMesgButton = 4;  // activation shows it
 constexpr int kMesgNone = 8;    // only the Help key
-constexpr int kMesgGroup = 16;  // only the Help key (radio and check groups)
+constexpr int kMesgGroup = 16;  // radio and check groups: the pointer over the box
 
 // Hooks the widget to the help text of `key`: its help line appears in the
 // window's message area as the mode says, and the Help key opens the help
-// page. The text is looked up each time it is shown, so an edited help entry
-// shows its new text at once. A key without text shows a single blank. A
-// help text that is withdrawn gives the area back its resting text
-// (winMesgStatus; empty when none was set), unless something else was
+// page. The text is looked up each time it is shown, so an edited help
+// entry shows its new text at once. A key without text shows a single
+// blank. A help text that is withdrawn gives the area back its resting
+// text (winMesgStatus; empty when none was set), unless something else was
 // written there meanwhile.
 int defMesgArea(Widget w, const char* key, int mode);
+
+// The Help key pressed in a window where no widget below took it: opens
+// the page of the hooked control under the pointer when it is in w's
+// window (each container calls it from its helpCallback).
+void winHelpUnderPointer(Widget w);
 
 // Writes text into the message area of the main window containing w; the
 // label changes only when the text differs. 0 when there is no such area.
@@ -64,9 +71,12 @@ int winMesgStatus(Widget w, const char* text);
 // has no text and the Help key does nothing.
 using KitHelpTextFn = const char* (*)(const char* key);
 using KitHelpViewFn = void (*)(const char* key);
+// Told every text a message area shows (the end-to-end trace reads them).
+using KitMesgShownFn = void (*)(Widget label, const char* text);
 struct KitHooks {
     KitHelpTextFn helpText = nullptr;
     KitHelpViewFn helpView = nullptr;
+    KitMesgShownFn mesgShown = nullptr;
 };
 extern KitHooks kitHooks;
 

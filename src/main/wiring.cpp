@@ -13,8 +13,7 @@
 //       The Program Starter's cmdChangeDirCB.
 //   kitHooks       (kit/window.h)         widget kit -> help system
 //       helpText, helpView: message-area texts and the help window.
-//       Empty until the help system exists: controls show no help text and
-//       the Help key does nothing.
+//       The help system's hlpStatusText and hlpKitView (help/helpwin.h).
 //   maplSetPixmap  (kit/listeditor.h)     list editor -> built-in pictures
 //       the pictures of the editor's buttons (mwinSetPixmapToWidget).
 //   registryHooks  (app/registry.h)       window registry -> file windows
@@ -41,6 +40,10 @@
 #include "filewin/dialogops.h"
 #include "filewin/filewin.h"
 #include "filewin/icons.h"
+#include "filewin/trace.h"
+#include "help/about.h"
+#include "help/helpwin.h"
+#include "help/model/helplist.h"
 #include "kit/listeditor.h"
 #include "kit/window.h"
 #include "main/setup.h"
@@ -107,8 +110,19 @@ void installHooks() {
     setupAddSection({"toolbar", tbarSaveAll, tbarReadAll});
     setupAddRelease(tbarReleaseAll);
 
-    // kitHooks and the rest of mwinHooks keep their placeholders until the
-    // help system and the other dialogs exist.
+    // the help texts (read here, before the first window hooks a control
+    // to them), the Help window and the About box; at exit the help texts
+    // are saved when they were edited
+    helpWindow = hlpMake();
+    kitHooks.helpText = hlpStatusText;
+    kitHooks.helpView = hlpKitView;
+    mwinHooks.help = hlpViewFor;
+    mwinHooks.about = aboutOpenFor;
+    setupAddRelease(hlpReleaseAtExit);
+    if (trace::enabled()) kitHooks.mesgShown = trace::noteMessage;
+
+    // the rest of mwinHooks keeps its placeholders until the other dialogs
+    // exist.
 }
 
 }  // namespace vantor

@@ -302,6 +302,58 @@ TEST_P(StatusLineTest, WithdrawnHelpTextGivesBackTheStatusLine) {
 INSTANTIATE_TEST_SUITE_P(Kinds, StatusLineTest, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "Gadget" : "Widget"; });
 
+// Hovering is how a user reads what a control does before using it: the
+// help line appears as the pointer comes onto the control (button widget,
+// button gadget, list, text field) and the status line comes back as it
+// leaves. A row of gadgets is watched through the parent: moving from one
+// gadget to the next shows the next one's line.
+TEST_F(WindowTest, HoverShowsTheHelpLineAndLeavingGivesBackTheStatus) {
+    helpTexts = {{"W", "widget help"}, {"G1", "first gadget"}, {"G2", "second gadget"}, {"L", "list help"},
+                 {"T", "field help"}};
+    kitHooks.helpText = testHelpText;
+    Win w = makeWindow("hover");
+    Widget label = messageLabel(w.container);
+    Widget button = XtVaCreateManagedWidget("button", xmPushButtonWidgetClass, w.form, XmNtraversalOn, False,
+                                            nullptr);
+    Widget bar = XtVaCreateManagedWidget("bar", xmFormWidgetClass, w.form, XmNwidth, 300, XmNheight, 60,
+                                         XmNtopAttachment, XmATTACH_WIDGET, XmNtopWidget, button, nullptr);
+    Widget g1 = XtVaCreateManagedWidget("g1", xmPushButtonGadgetClass, bar, XmNleftAttachment, XmATTACH_FORM,
+                                        XmNtraversalOn, False, nullptr);
+    Widget g2 = XtVaCreateManagedWidget("g2", xmPushButtonGadgetClass, bar, XmNleftAttachment, XmATTACH_WIDGET,
+                                        XmNleftWidget, g1, XmNleftOffset, 20, XmNtraversalOn, False, nullptr);
+    Widget list = XmCreateScrolledList(w.form, const_cast<char*>("list"), nullptr, 0);
+    XtVaSetValues(XtParent(list), XmNtopAttachment, XmATTACH_WIDGET, XmNtopWidget, bar, nullptr);
+    XtVaSetValues(list, XmNvisibleItemCount, 3, XmNtraversalOn, False, nullptr);
+    XtManageChild(list);
+    Widget field = XtVaCreateManagedWidget("field", xmTextFieldWidgetClass, w.form, XmNtopAttachment,
+                                           XmATTACH_WIDGET, XmNtopWidget, XtParent(list), XmNtraversalOn, False,
+                                           nullptr);
+    defMesgArea(button, "W", kMesgButton);
+    defMesgArea(g1, "G1", kMesgButton);
+    defMesgArea(g2, "G2", kMesgButton);
+    defMesgArea(list, "L", kMesgList);
+    defMesgArea(field, "T", kMesgText);
+    pointerTo(w.shell, -20, -20);
+    pump();
+    winMesgStatus(bar, "7 Files");
+
+    struct Step {
+        Widget target;
+        int x, y;
+        std::string shown;
+    };
+    const Step steps[] = {
+        {button, 3, 3, "widget help"}, {bar, 280, 50, "7 Files"},   {g1, 3, 3, "first gadget"},
+        {g2, 3, 3, "second gadget"},   {bar, 280, 50, "7 Files"},   {list, 5, 5, "list help"},
+        {field, 5, 5, "field help"},   {w.shell, -20, -20, "7 Files"},
+    };
+    for (const Step& s : steps) {
+        pointerTo(s.target, s.x, s.y);
+        EXPECT_TRUE(pumpUntil([&] { return labelText(label) == s.shown; }))
+            << XtName(s.target) << ": message area shows '" << labelText(label) << "', want '" << s.shown << "'";
+    }
+}
+
 TEST_F(WindowTest, TextFieldLosingFocusGivesBackTheStatusLine) {
     helpTexts = {{"TXT", "type a name"}};
     kitHooks.helpText = testHelpText;

@@ -1,0 +1,280 @@
+#include "help/helpwin.h"
+
+#include <Xm/Form.h>
+#include <Xm/PanedW.h>
+#include <Xm/PushB.h>
+#include <Xm/Text.h>
+#include <Xm/Xm.h>
+
+#include <cstdio>
+
+#include "filewin/icons.h"
+#include "filewin/trace.h"
+#include "help/model/helpfile.h"
+#include "help/model/helplist.h"
+#include "kit/controls.h"
+#include "kit/menu.h"
+#include "kit/msgbox.h"
+#include "kit/window.h"
+
+namespace vantor {
+
+HelpWindow* helpWindow = nullptr;
+
+namespace {
+
+constexpr int kPictureClose = 119;
+constexpr int kPictureCloseOff = 121;
+
+HelpWindow* recOf(XtPointer p) { return static_cast<HelpWindow*>(p); }
+
+void saveCB(Widget, XtPointer p, XtPointer) { hlpSave(recOf(p)); }
+void helpForHelpCB(Widget, XtPointer p, XtPointer) { hlpView(recOf(p), "HLP_FOR_HELP"); }
+void hideCB(Widget, XtPointer p, XtPointer) { hlpHide(recOf(p)); }
+
+// The Close button hides the window from a timer: destroyed inside its own
+// activation, the button's callback list would be freed while the toolkit
+// still walks it (when no event dispatch defers the destruction).
+XtIntervalId pendingHide = 0;
+
+void hideLater(XtPointer p, XtIntervalId*) {
+    pendingHide = 0;
+    hlpHide(recOf(p));
+}
+
+void closeCB(Widget w, XtPointer p, XtPointer) {
+    if (!pendingHide) pendingHide = XtAppAddTimeOut(XtWidgetToApplicationContext(w), 0, hideLater, p);
+}
+
+MnuItem itemFile[] = {
+    {saveCB, "Save Help File", 1, nullptr, nullptr},
+    {nullptr, nullptr, 0, nullptr, nullptr},
+};
+MnuItem itemHelp[] = {
+    {helpForHelpCB, "Help for Help", 1, nullptr, nullptr},
+    {nullptr, nullptr, 0, nullptr, nullptr},
+};
+MnuMenu menuHelp[] = {
+    {"File", itemFile, 1, nullptr, nullptr, nullptr},
+    {"Help", itemHelp, 1, nullptr, nullptr, nullptr},
+    {nullptr, nullptr, 0, nullptr, nullptr, nullptr},
+};
+
+// Under VANTOR_TRACE the window tells the end-to-end tests what it shows
+// and where its controls are, in the property _VANTOR_HELP: "key K",
+// "modified M", then "name x y" (the middle of each control in the shell
+// window's coordinates).
+void publish(HelpWindow* h) {
+    if (!trace::enabled() || !h || !h->shell || !XtIsRealized(h->shell)) return;
+    Udch* cur = h->editor ? h->editor->current : nullptr;
+    std::string text = std::string("key ") + (cur ? hlpListSection(cur) : "") + "\n";
+    text += "modified " + std::to_string(h->modified) + "\n";
+    std::string help = cur && hlpListHelp(cur) ? hlpListHelp(cur) : "";
+    for (char& c : help)
+        if (c == '\n') c = ' ';
+    text += "help " + help + "\n";
+    const std::pair<const char*, Widget> controls[] = {
+        {"mod", h->editor ? h->editor->buttons[1] : nullptr},
+        {"add", h->editor ? h->editor->buttons[0] : nullptr},
+        {"close", h->close},
+        {"text", h->textArea},
+    };
+    Position sx = 0, sy = 0;
+    XtTranslateCoords(h->shell, 0, 0, &sx, &sy);
+    for (const auto& c : controls) {
+        if (!c.second) continue;
+        Dimension wd = 0, ht = 0;
+        XtVaGetValues(c.second, XmNwidth, &wd, XmNheight, &ht, nullptr);
+        Position x = 0, y = 0;
+        // a gadget's own position counts from its parent's window
+        XtTranslateCoords(XtIsWidget(c.second) ? c.second : XtParent(c.second), 0, 0, &x, &y);
+        if (!XtIsWidget(c.second)) {
+            Position gx = 0, gy = 0;
+            XtVaGetValues(c.second, XmNx, &gx, XmNy, &gy, nullptr);
+            x += gx;
+            y += gy;
+        }
+        text += std::string(c.first) + " " + std::to_string(x - sx + wd / 2) + " " +
+                std::to_string(y - sy + ht / 2) + "\n";
+    }
+    trace::noteProperty(h->shell, "_VANTOR_HELP", text);
+}
+
+// The selected entry's help text into the text area.
+int showText(Udch* node, void* userData) {
+    HelpWindow* h = static_cast<HelpWindow*>(userData);
+    if (!h || !h->textArea) return 1;
+    const char* text = node ? hlpListHelp(node) : nullptr;
+    XmTextSetString(h->textArea, const_cast<char*>(text && *text ? text : "no help found"));
+    publish(h);
+    return 1;
+}
+
+// After Add or Mod: the text area becomes the entry's help text.
+int takeText(Udch* node, void* userData) {
+    HelpWindow* h = static_cast<HelpWindow*>(userData);
+    if (!h || !h->textArea || !node) return 0;
+    char* text = XmTextGetString(h->textArea);
+    hlpListSaveHelp(node, text ? text : "");
+    XtFree(text);
+    h->modified = 1;
+    publish(h);
+    return 1;
+}
+
+MaplDesc describe(HelpWindow* h) {
+    MaplDesc d;
+    d.columns = 3;
+    d.list = h->list;
+    d.userData = h;
+    const int widths[3] = {341, 1024, 1024};
+    const char* names[3] = {"Identity", "Title", "Status"};
+    const char* keys[3] = {"HLP_SECTION", "HLP_THEMA", "HLP_MESGAREA"};
+    const MaplGetTextFn get[3] = {hlpListSection, hlpListThema, hlpListMesgArea};
+    const MaplSetTextFn set[3] = {nullptr, hlpListSaveThema, hlpListSaveMesgArea};
+    for (int i = 0; i < 3; i++) {
+        d.width[i] = widths[i];
+        d.columnName[i] = names[i];
+        d.helpKey[i] = keys[i];
+        d.charTest[i] = IsInfoFrm;
+        d.getText[i] = get[i];
+        d.setText[i] = set[i];
+    }
+    d.onSelect = showText;
+    d.afterChange = takeText;
+    d.makeItem = hlpListMake;
+    d.destroyItem = hlpListDest;
+    d.compare = hlpListComp;
+    d.setKey = hlpListChng;
+    return d;
+}
+
+int build(HelpWindow* h) {
+    if (!winCreate("Help", &h->shell, &h->mainWindow, &h->form, 4, h, hideCB, 0)) {
+        h->shell = h->mainWindow = h->form = nullptr;
+        return 0;
+    }
+    mnuMake(h->mainWindow, menuHelp, h);
+
+    h->close = XtVaCreateManagedWidget("Close", xmPushButtonWidgetClass, h->form, XmNleftAttachment,
+                                       XmATTACH_FORM, XmNrightAttachment, XmATTACH_FORM, XmNbottomAttachment,
+                                       XmATTACH_FORM, XmNleftOffset, 5, XmNrightOffset, 5, XmNbottomOffset, 5,
+                                       nullptr);
+    defMesgArea(h->close, "HLP_CLOSE", kMesgButton);
+    XtAddCallback(h->close, XmNactivateCallback, closeCB, h);
+    mwinSetPixmapToWidget(h->close, kPictureClose, kSetLabelPixmap);
+    mwinSetPixmapToWidget(h->close, kPictureCloseOff, kSetInsensitivePixmap);
+    XtVaSetValues(h->close, XmNlabelType, XmPIXMAP_AND_STRING, nullptr);
+
+    Widget paned = XtVaCreateManagedWidget(
+        "PanedWindow", xmPanedWindowWidgetClass, h->form, XmNtopAttachment, XmATTACH_FORM, XmNleftAttachment,
+        XmATTACH_FORM, XmNrightAttachment, XmATTACH_FORM, XmNbottomAttachment, XmATTACH_WIDGET, XmNbottomWidget,
+        h->close, XmNtopOffset, 5, XmNleftOffset, 5, XmNrightOffset, 5, XmNbottomOffset, 5, nullptr);
+
+    h->editor = maplCreate(paned, describe(h));
+
+    Arg args[4];
+    Cardinal n = 0;
+    XtSetArg(args[n], XmNeditMode, XmMULTI_LINE_EDIT); n++;
+    XtSetArg(args[n], XmNrows, 10); n++;
+    XtSetArg(args[n], XmNwordWrap, True); n++;
+    XtSetArg(args[n], XmNscrollHorizontal, False); n++;
+    h->textArea = XmCreateScrolledText(paned, const_cast<char*>("Helptext"), args, n);
+    XtManageChild(h->textArea);
+    defMesgArea(h->textArea, "HLP_txtHelp", kMesgText);
+
+    maplRedisp(h->editor);
+    XtManageChild(h->form);
+    XtManageChild(h->mainWindow);
+    XtRealizeWidget(h->shell);
+    publish(h);
+    return 1;
+}
+
+}  // namespace
+
+HelpWindow* hlpMake() {
+    auto* h = new HelpWindow;
+    if (!HelpList) HelpList = UdchMake("TOP", hlpListMake);
+    h->list = HelpList;
+    hlpOpen(h);
+    return h;
+}
+
+int hlpOpen(HelpWindow* h) {
+    if (!h) return 0;
+    h->fileName = hlpUserFile();
+    hlpLoad(h->list, &h->readFrom);
+    return 1;
+}
+
+int hlpSave(HelpWindow* h) {
+    if (!h) return 0;
+    if (!hlpStore(h->list, &h->fileName)) {
+        if (h->shell) {
+            std::string text = "The help texts could not be saved to\n" +
+                               (h->fileName.empty() ? std::string("~/.vantor/mirren.hlp") : h->fileName) +
+                               "\nYour edits are kept until the program ends.";
+            MessageBox(h->shell, "Save Help File", text.c_str(), kMbError, kMbOk, nullptr, nullptr);
+        }
+        return 0;
+    }
+    h->modified = 0;
+    publish(h);
+    return 1;
+}
+
+int hlpView(HelpWindow* h, const char* key) {
+    if (!h) {
+        if (!helpWindow) helpWindow = hlpMake();
+        h = helpWindow;
+    }
+    if (h->shell) {
+        XtMapWidget(h->shell);
+        if (XtIsRealized(h->shell)) XRaiseWindow(XtDisplay(h->shell), XtWindow(h->shell));
+    } else if (!build(h)) {
+        std::fprintf(stderr, "hlpView: cannot create the help window\n");
+        return 0;
+    }
+    if (key) maplDisp(h->editor, key);
+    return 1;
+}
+
+int hlpHide(HelpWindow* h) {
+    if (!h) return 1;
+    // An editor action waits for the answer to its message box: the window
+    // stays until that is done.
+    if (h->editor && h->editor->busy) {
+        if (h->shell) XBell(XtDisplay(h->shell), 0);
+        return 0;
+    }
+    if (pendingHide) {
+        XtRemoveTimeOut(pendingHide);
+        pendingHide = 0;
+    }
+    Widget shell = h->shell;
+    h->shell = h->mainWindow = h->form = h->close = h->textArea = nullptr;
+    maplDest(h->editor);
+    h->editor = nullptr;
+    if (shell) XtDestroyWidget(shell);
+    return 1;
+}
+
+int hlpDest(HelpWindow* h) {
+    if (!h) return 0;
+    hlpHide(h);
+    if (h->modified) hlpSave(h);
+    if (h->list) UdchEmptyAndDel(h->list, hlpListDest);
+    if (HelpList == h->list) HelpList = nullptr;
+    if (helpWindow == h) helpWindow = nullptr;
+    delete h;
+    return 1;
+}
+
+void hlpKitView(const char* key) { hlpView(helpWindow, key); }
+
+int hlpViewFor(FileWindow*, const char* key) { return hlpView(helpWindow, key); }
+
+void hlpReleaseAtExit() { hlpDest(helpWindow); }
+
+}  // namespace vantor
