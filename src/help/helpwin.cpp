@@ -124,22 +124,11 @@ int takeText(Udch* node, void* userData) {
 
 MaplDesc describe(HelpWindow* h) {
     MaplDesc d;
-    d.columns = 3;
     d.list = h->list;
     d.userData = h;
-    const int widths[3] = {341, 1024, 1024};
-    const char* names[3] = {"Identity", "Title", "Status"};
-    const char* keys[3] = {"HLP_SECTION", "HLP_THEMA", "HLP_MESGAREA"};
-    const MaplGetTextFn get[3] = {hlpListSection, hlpListThema, hlpListMesgArea};
-    const MaplSetTextFn set[3] = {nullptr, hlpListSaveThema, hlpListSaveMesgArea};
-    for (int i = 0; i < 3; i++) {
-        d.width[i] = widths[i];
-        d.columnName[i] = names[i];
-        d.helpKey[i] = keys[i];
-        d.charTest[i] = IsInfoFrm;
-        d.getText[i] = get[i];
-        d.setText[i] = set[i];
-    }
+    maplAddColumn(d, {"Identity", 341, "HLP_SECTION", hlpListSection, nullptr, IsInfoFrm});
+    maplAddColumn(d, {"Title", 1024, "HLP_THEMA", hlpListThema, hlpListSaveThema, IsInfoFrm});
+    maplAddColumn(d, {"Status", 1024, "HLP_MESGAREA", hlpListMesgArea, hlpListSaveMesgArea, IsInfoFrm});
     d.onSelect = showText;
     d.afterChange = takeText;
     d.makeItem = hlpListMake;

@@ -222,6 +222,18 @@ void freeButtonClient(Widget, XtPointer client, XtPointer) {
 
 }  // namespace
 
+void maplAddColumn(MaplDesc& desc, const MaplColumn& column) {
+    const int i = desc.columns;
+    if (i < 0 || i >= kMaplMaxColumns) return;
+    desc.columnName[i] = column.name;
+    desc.width[i] = column.width;
+    desc.helpKey[i] = column.helpKey;
+    desc.getText[i] = column.getText;
+    desc.setText[i] = column.setText;
+    desc.charTest[i] = column.charTest;
+    desc.columns = i + 1;
+}
+
 Mapl* maplCreate(Widget parent, const MaplDesc& desc) {
     if (!parent) return nullptr;
     auto* m = new Mapl;

@@ -80,6 +80,18 @@ extern MaplPixmapFn maplSetPixmap;
 
 // Builds the form (managed, named after column 0) with its columns and
 // button row; the owner attaches the form and then calls maplRedisp.
+// One column as the owners describe it; maplAddColumn appends it to the
+// description (after the ones there, up to kMaplMaxColumns).
+struct MaplColumn {
+    const char* name;
+    int width;
+    const char* helpKey;
+    MaplGetTextFn getText;
+    MaplSetTextFn setText;  // null for the key column
+    MaplCharTestFn charTest;
+};
+void maplAddColumn(MaplDesc& desc, const MaplColumn& column);
+
 Mapl* maplCreate(Widget parent, const MaplDesc& desc);
 int maplRedisp(Mapl* m);
 int maplDisp(Mapl* m, const char* key);

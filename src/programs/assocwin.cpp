@@ -49,24 +49,12 @@ MaplDesc describe(AssWindow* w) {
     const bool assoc = w->list == &assList;
     d.list = *w->list;
     d.userData = w;
-    int c = 0;
-    auto column = [&](const char* name, int width, const char* help, MaplGetTextFn get,
-                      MaplSetTextFn set) {
-        d.columnName[c] = name;
-        d.width[c] = width;
-        d.helpKey[c] = help;
-        d.getText[c] = get;
-        d.setText[c] = set;
-        d.charTest[c] = IsInfoFrm;
-        c++;
-    };
-    column("Pattern", 512, "ASS_PATTERN", assListPattern, nullptr);
+    maplAddColumn(d, {"Pattern", 512, "ASS_PATTERN", assListPattern, nullptr, IsInfoFrm});
     if (assoc) {
-        column("Execute", 1024, "ASS_EXEC", assListExec, assListSaveExec);
-        column("Bg/Xterm", 341, "ASS_MODE", assListMode, assListSaveMode);
+        maplAddColumn(d, {"Execute", 1024, "ASS_EXEC", assListExec, assListSaveExec, IsInfoFrm});
+        maplAddColumn(d, {"Bg/Xterm", 341, "ASS_MODE", assListMode, assListSaveMode, IsInfoFrm});
     }
-    column("Info", 1024, "ASS_DESCR", assListDescr, assListSaveDescr);
-    d.columns = c;
+    maplAddColumn(d, {"Info", 1024, "ASS_DESCR", assListDescr, assListSaveDescr, IsInfoFrm});
     d.makeItem = assListMake;
     d.destroyItem = assListDest;
     d.compare = assListComp;

@@ -185,24 +185,13 @@ Widget button(Widget form, const char* name, int left, int right, XtCallbackProc
 MaplDesc description(TbarEditor* r)
 {
     MaplDesc d;
-    d.columns = 5;
     d.list = toolbarList;
     d.userData = r;
-    const char* names[] = {"Executable", "Label", "Icon", "Bg/Xterm", "Info"};
-    const int widths[] = {1024, 512, 1024, 256, 1024};
-    const char* keys[] = {"TBAR_EXEC", "TBAR_LABEL", "TBAR_ICON", "TBAR_MODE", "TBAR_DESCR"};
-    const MaplGetTextFn get[] = {tbarListExec, tbarListLabel, tbarListIcon, tbarListMode,
-                                 tbarListDescr};
-    const MaplSetTextFn set[] = {nullptr, tbarListSaveLabel, tbarListSaveIcon, tbarListSaveMode,
-                                 tbarListSaveDescr};
-    for (int i = 0; i < 5; ++i) {
-        d.columnName[i] = names[i];
-        d.width[i] = widths[i];
-        d.helpKey[i] = keys[i];
-        d.charTest[i] = IsInfoFrm;
-        d.getText[i] = get[i];
-        d.setText[i] = set[i];
-    }
+    maplAddColumn(d, {"Executable", 1024, "TBAR_EXEC", tbarListExec, nullptr, IsInfoFrm});
+    maplAddColumn(d, {"Label", 512, "TBAR_LABEL", tbarListLabel, tbarListSaveLabel, IsInfoFrm});
+    maplAddColumn(d, {"Icon", 1024, "TBAR_ICON", tbarListIcon, tbarListSaveIcon, IsInfoFrm});
+    maplAddColumn(d, {"Bg/Xterm", 256, "TBAR_MODE", tbarListMode, tbarListSaveMode, IsInfoFrm});
+    maplAddColumn(d, {"Info", 1024, "TBAR_DESCR", tbarListDescr, tbarListSaveDescr, IsInfoFrm});
     d.makeItem = tbarListMake;
     d.destroyItem = tbarListDest;
     d.compare = tbarListComp;
