@@ -70,7 +70,7 @@ click_button() {
   # shellcheck disable=SC2086
   xdotool mousemove --window "$1" $pos click 1
 }
-tree_at() { prop _VANTOR_TREE "$1" | sed 's/\\n/\n/g' | awk -v p="$2" '$3 == p { print $1, $2 }'; }
+entry_at() { prop _VANTOR_ENTRIES "$1" | sed 's/\\n/\n/g' | awk -v n="$2" '{ x = $1; y = $2; $1 = $2 = $3 = ""; sub(/^ +/, ""); if ($0 == n) print x, y }'; }
 state_is() { [ "$(prop _VANTOR_STATE "$1" | sed 's/ entries [0-9]*//')" = "$2" ]; }
 want_state() { poll 5000 state_is "$1" "$2" || fail "state '$(prop _VANTOR_STATE "$1")', expected '$2'"; }
 geometry() { xdotool getwindowgeometry "$1" | awk '/Position/ { p = $2 } /Geometry/ { g = $2 } END { print p, g }'; }
@@ -106,9 +106,11 @@ poll 10000 bash -c "[ \$(xdotool search --onlyvisible --name 'vantor \\[' | wc -
 w2=""
 for w in $(xdotool search --onlyvisible --name 'vantor \['); do [ "$w" != "$w1" ] && w2=$w; done
 [ -n "$w2" ] || fail "no second window"
-poll 10000 test -n "$(tree_at "$w2" "$d2")" || fail "no tree line for $d2"
+# entered by a double click on its entry: the tree shows its current line,
+# which may leave the lines below it out of view
+poll 10000 test -n "$(entry_at "$w2" two)" || fail "no entry two in: $(prop _VANTOR_ENTRIES "$w2")"
 # shellcheck disable=SC2046
-xdotool mousemove --window "$w2" $(tree_at "$w2" "$d2") click 1
+xdotool mousemove --window "$w2" $(entry_at "$w2" two) click --repeat 2 --delay 80 1
 poll 5000 ends_with "$w2" "vantor [$d2]" || fail "second window: title '$(title "$w2")'"
 xdotool key --window "$w2" F7
 click_button "$w2" horizontal

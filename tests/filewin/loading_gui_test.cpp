@@ -2,17 +2,21 @@
 // and answers at once, reads no status it does not need, and completes the
 // status line and the details columns in the background; the background
 // pass ends cleanly when the window changes directory or goes away, and the
-// refresh check does not reload under it.
+// refresh check does not reload under it. A tree far taller than its pane
+// shows its current line on opening and after a change of directory.
 #include "support/guitest.h"
 #include "fwfixture.h"
 
 #include <dirent.h>
 #include <fcntl.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cinttypes>
 #include <cstdio>
+#include <cstring>
 
+#include "dirmodel/dirtree.h"
 #include "dirmodel/entrytext.h"
 #include "dirmodel/syscalls.h"
 #include "filewin/commands.h"
@@ -291,6 +295,60 @@ TEST_F(Loading, WithoutRecordedTypesDirectoriesFirstReadsTheirStatus) {
     ASSERT_TRUE(mwinChangePathName(w, big.c_str()));
     EXPECT_STREQ(DirEntryOf(w->icons[0]->entry)->name, "f00000");
     EXPECT_LT(withStatus(w), kPassChunk + 100);
+}
+
+// ---- the tree's current line on a tall tree ------------------------------------------
+
+// Two parents of many sibling directories each, made inside the test's own
+// root: the tree down to one of them is far taller than its pane. The lines
+// opened on lie far from both ends of the tree, where a scroll that misses
+// would not be hidden by the scroll bar stopping at its end.
+class TallTree : public Windows {
+protected:
+    static constexpr int kSiblings = 400;
+    void SetUp() override {
+        Windows::SetUp();
+        for (const char* parent : {"/p", "/q"}) {
+            mkdir((root + parent).c_str(), 0755);
+            for (int i = 0; i < kSiblings; ++i) {
+                char name[16];
+                snprintf(name, sizeof name, "/d%03d", i);
+                mkdir((root + parent + name).c_str(), 0755);
+            }
+        }
+        mkdir((root + "/p/d300/deep").c_str(), 0755);
+        mkdir((root + "/q/d300/deep").c_str(), 0755);
+    }
+    // Where the current line lies against the tree pane's visible area.
+    static ::testing::AssertionResult currentLineShown(FileWindow* w) {
+        if (w->treeCurrent < 0 || w->treeCurrent >= static_cast<int>(w->treeLines.size()))
+            return ::testing::AssertionFailure() << "no current line";
+        const TreeLine& l = w->treeLines[w->treeCurrent];
+        const char* path = dirTreePathName(l.node);
+        if (!path || strcmp(path, w->path) != 0)
+            return ::testing::AssertionFailure() << "the current line is " << (path ? path : "-");
+        const int top = std::min(l.iconRect.y, l.nameRect.y) + w->treeScrollY;
+        const int bottom = std::max(l.iconRect.y + l.iconRect.height,
+                                    l.nameRect.y + l.nameRect.height) + w->treeScrollY;
+        if (top < 0 || bottom > w->treeHeight)
+            return ::testing::AssertionFailure()
+                   << "line " << w->treeCurrent << " of " << w->treeLines.size() << " spans " << top
+                   << ".." << bottom << " of a pane " << w->treeHeight << " high";
+        return ::testing::AssertionSuccess();
+    }
+};
+
+TEST_F(TallTree, TheCurrentLineIsScrolledIntoViewOnOpeningAndOnChangingDirectory) {
+    FileWindow* w = open(root + "/p/d300/deep", 0, 0);
+    ASSERT_NE(w, nullptr);
+    ASSERT_GT(w->treeContentHeight, 4 * w->treeHeight) << "the tree is not taller than its pane";
+    EXPECT_TRUE(currentLineShown(w)) << "on opening";
+    // down into another tall parent, up near the top, and down again
+    for (std::string to : {root + "/q/d300/deep", root + "/p/d001", root + "/p/d300/deep"}) {
+        ASSERT_TRUE(mwinChangePathName(w, to.c_str()));
+        pump();
+        EXPECT_TRUE(currentLineShown(w)) << "after changing to " << to;
+    }
 }
 
 }  // namespace

@@ -105,7 +105,9 @@ std::vector<TreeSegment> treeConnectors(const TreeLine& l, int level, bool hasSu
 int treeShowVertical(const TreePaneLayout& pane, const TreeLine& l) {
     const int top = std::min(l.iconRect.y, l.nameRect.y);
     const int bottom = std::max(l.iconRect.y + l.iconRect.height, l.nameRect.y + l.nameRect.height);
-    const int h = std::max(1, pane.treeLineHeight);
+    // in the scroll bar's steps, which take the gap below each line too:
+    // counted in bare line heights, a far line overshoots by 2 pixels a line
+    const int h = std::max(1, pane.treeLineHeight + 2);
     if (top < -pane.treeScrollY) return (pane.treeScrollY + top - h + 1) / h;
     if (pane.treeHeight - pane.treeScrollY < bottom)
         return (bottom + pane.treeScrollY + h - pane.treeHeight - 1) / h;

@@ -84,7 +84,8 @@ std::vector<TreeSegment> treeConnectors(const TreeLine& line, int level, bool ha
                                         int spaceBetweenLines);
 
 // Scroll amounts that bring a line's box into view: the vertical one in
-// lines, the horizontal one in pixels. 0 when the line already shows.
+// scroll steps (treeLineHeight + 2 pixels), the horizontal one in pixels.
+// 0 when the line already shows.
 int treeShowVertical(const TreePaneLayout& pane, const TreeLine& line);
 int treeShowHorizontal(const TreePaneLayout& pane, const TreeLine& line);
 

@@ -156,11 +156,22 @@ TEST_F(TreeFixture, ScrollingALineIntoView) {
     pane.treeWidth = 100;
     pane.treeHeight = 100;
     EXPECT_EQ(treeShowVertical(pane, pane.treeLines[1]), 0);
+    // the amount is in the scroll bar's steps, a line and its gap: moved by
+    // it, the line shows, whether it lay below or above and however far
+    const int step = pane.treeLineHeight + 2;
+    for (int from : {0, 5, 20}) {
+        for (int line : {0, 1, 12, 30, 40, 52}) {
+            pane.treeScrollY = -step * from;
+            const TreeLine& l = pane.treeLines[line];
+            pane.treeScrollY -= step * treeShowVertical(pane, l);
+            EXPECT_GE(l.iconRect.y + pane.treeScrollY, 0) << "line " << line << " from " << from;
+            EXPECT_LE(l.iconRect.y + l.iconRect.height + pane.treeScrollY, pane.treeHeight)
+                << "line " << line << " from " << from;
+            EXPECT_EQ(treeShowVertical(pane, l), 0) << "line " << line << " from " << from;
+        }
+    }
+    pane.treeScrollY = 0;
     const TreeLine& far = pane.treeLines[40];
-    int bottom = far.iconRect.y + 16;
-    EXPECT_EQ(treeShowVertical(pane, far), (bottom + 16 - 100 - 1) / 16);
-    pane.treeScrollY = -400;
-    EXPECT_LT(treeShowVertical(pane, pane.treeLines[0]), 0);
     pane.treeWidth = 60;  // the name ends right of the pane
     EXPECT_EQ(treeShowHorizontal(pane, far), far.nameRect.x + far.nameRect.width - 60);
 }
