@@ -428,6 +428,8 @@ protected:
     }
     void expectCursor(int kind, const char* where) {
 #ifdef VANTOR_HAVE_XFIXES
+        // the server shows a cursor once the client's request reached it
+        pumpUntil([&] { return shownCursorSerial() == cursorOf[kind]; }, 2000);
         EXPECT_EQ(shownCursorSerial(), cursorOf[kind]) << where;
 #else
         (void)kind;
