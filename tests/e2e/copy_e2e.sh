@@ -96,7 +96,10 @@ type_dest() {  # into the dialog's Destination field, clicked: the window may
   poll 5000 test -n "$(control_of "$d" dest)" || fail "the dialog shows no Destination field"
   click_control_of "$d" dest
   poll 5000 focused "$d" || fail "the dialog did not take the focus"
-  xdotool key --clearmodifiers End shift+Home BackSpace  # the last destination is offered
+  # the last destination is offered: cleared key by key, as a chord's
+  # modifier may reach the field after its key on a busy machine
+  xdotool key --clearmodifiers End
+  xdotool key --repeat 400 --delay 1 BackSpace
   type_keys "$2"
 }
 
