@@ -367,14 +367,51 @@ protected:
         XtVaGetValues(w->mainWindow, XmNmessageWindow, &label, nullptr);
         return label ? guitest::labelText(label) : std::string();
     }
-    // Posts a pull-down of the menu bar by a click on its cascade.
+    Widget pane(const char* menuName) {
+        Widget cascade = item((std::string("menubar.") + menuName).c_str());
+        Widget p = nullptr;
+        if (cascade) XtVaGetValues(cascade, XmNsubMenuId, &p, nullptr);
+        EXPECT_NE(p, nullptr) << menuName;
+        return p;
+    }
+    Widget menuItem(const char* menuName, const char* label) {
+        Widget p = pane(menuName);
+        Widget i = p ? XtNameToWidget(p, label) : nullptr;
+        EXPECT_NE(i, nullptr) << menuName << " > " << label;
+        return i;
+    }
+    // Posts a pull-down of the menu bar by pressing button 1 on its cascade;
+    // the button stays down, as when a user drags through the menu.
     Widget post(const char* menuName) {
         Widget cascade = item((std::string("menubar.") + menuName).c_str());
-        Widget pane = item((std::string("*") + menuName + "." + menuName).c_str());
+        Widget pane = this->pane(menuName);
         if (!cascade || !pane) return nullptr;
-        guitest::click(cascade);
-        EXPECT_TRUE(guitest::waitViewable(pane)) << menuName << " did not open";
+        hover(cascade);
+        button(true, [=] { return guitest::isViewable(pane); });
         return pane;
+    }
+    // Lets the button go over the message line, off the menu: the menu
+    // closes and no item runs.
+    void dropOff(Widget pane) {
+        Widget label = nullptr;
+        XtVaGetValues(w->mainWindow, XmNmessageWindow, &label, nullptr);
+        hover(label);
+        button(false, [=] { return !guitest::isViewable(pane); });
+    }
+    // A key typed wherever the keyboard is now (a posted menu holds it).
+    static void typeKey(KeySym sym) {
+        using KeyFn = int (*)(Display*, unsigned int, Bool, unsigned long);
+        static KeyFn fake = nullptr;
+        if (!fake) {
+            void* lib = dlopen("libXtst.so.6", RTLD_NOW | RTLD_LOCAL);
+            ASSERT_NE(lib, nullptr);
+            fake = reinterpret_cast<KeyFn>(dlsym(lib, "XTestFakeKeyEvent"));
+            ASSERT_NE(fake, nullptr);
+        }
+        KeyCode code = XKeysymToKeycode(display, sym);
+        fake(display, code, True, 0);
+        fake(display, code, False, 0);
+        XFlush(display);
     }
     void hover(Widget i) {
         Dimension wd = 0, ht = 0;
@@ -405,16 +442,13 @@ TEST_F(MenuHelp, AHighlightedItemShowsItsStatusLineUntilTheMenuCloses) {
         SCOPED_TRACE(std::string(c.menu) + " > " + c.item);
         Widget pane = post(c.menu);
         ASSERT_NE(pane, nullptr);
-        Widget it = item((std::string("*") + c.menu + "." + c.item).c_str());
+        Widget it = menuItem(c.menu, c.item);
         ASSERT_NE(it, nullptr);
         hover(it);
         const std::string want = std::string("status of ") + c.key;
         EXPECT_TRUE(pumpUntil([&] { return statusLine() == want; })) << statusLine();
-        // closed by a click off the menu: nothing runs, the status line returns
-        Widget label = nullptr;
-        XtVaGetValues(w->mainWindow, XmNmessageWindow, &label, nullptr);
-        guitest::click(label);
-        EXPECT_TRUE(pumpUntil([&] { return !guitest::isViewable(pane); }));
+        // closed off the menu: nothing runs, the status line returns
+        dropOff(pane);
         EXPECT_TRUE(pumpUntil([&] { return statusLine() == resting; })) << statusLine();
     }
     EXPECT_TRUE(requests.empty());
@@ -426,18 +460,21 @@ TEST_F(MenuHelp, AHistoryRowAndTheHelpKeyOnAnItem) {
     hover(w->historyItems[0]);
     EXPECT_TRUE(pumpUntil([&] { return statusLine() == "status of MWIN_MENU_HISTORY"; })) << statusLine();
 
-    Widget home = item("*History.Home");
+    Widget home = menuItem("History", "Home");
     hover(home);
     EXPECT_TRUE(pumpUntil([&] { return statusLine() == "status of MWIN_MENU_HOME"; })) << statusLine();
-    guitest::sendKey(home, XK_F1);
+    typeKey(XK_F1);
     EXPECT_TRUE(pumpUntil([&] { return !helpViewed.empty(); }));
     EXPECT_EQ(helpViewed, std::vector<std::string>{"MWIN_MENU_HOME"});
+    if (guitest::isViewable(pane)) dropOff(pane);
+    EXPECT_TRUE(pumpUntil([&] { return statusLine() != "status of MWIN_MENU_HOME"; })) << statusLine();
+    EXPECT_TRUE(requests.empty());
 }
 
 TEST_F(MenuHelp, EveryItemOfTheMenuBarHasAHelpKey) {
     // every push button in every pull-down answers the Help key with a page
     for (MnuMenu* m = menu; m->name; ++m) {
-        Widget pane = item((std::string("*") + m->name + "." + m->name).c_str());
+        Widget pane = this->pane(m->name);
         ASSERT_NE(pane, nullptr);
         WidgetList kids = nullptr;
         Cardinal n = 0;
