@@ -381,16 +381,6 @@ static void mesgControlGoneCB(Widget w, XtPointer key, XtPointer) {
     XtFree(static_cast<char*>(key));
 }
 
-// A menu pane that closes takes its item's help text along: an item left by
-// Escape or a click elsewhere is not always disarmed first.
-static void mesgPaneClosedCB(Widget pane, XtPointer, XtPointer) {
-    Widget label = mesgLabelOf(pane);
-    auto found = label ? mesgAreas.find(label) : mesgAreas.end();
-    if (found == mesgAreas.end()) return;
-    Widget owner = found->second.helpOwner;
-    if (owner && XtParent(owner) == pane) mesgWithdraw(owner);
-}
-
 int defMesgArea(Widget w, const char* key, int mode) {
     if (!w) return 1;
     char* k = XtNewString(key ? key : "");
@@ -399,12 +389,8 @@ int defMesgArea(Widget w, const char* key, int mode) {
     if (mode & kMesgMenu) {
         XtAddCallback(w, XmNarmCallback, mesgShowCB, k);
         XtAddCallback(w, XmNdisarmCallback, mesgWithdrawCB, k);
-        // One callback per pane however many items it holds: callback lists,
-        // unlike event handlers, would keep every copy.
-        if (Widget pane = XtParent(w)) {
-            XtRemoveCallback(pane, XmNunmapCallback, mesgPaneClosedCB, nullptr);
-            XtAddCallback(pane, XmNunmapCallback, mesgPaneClosedCB, nullptr);
-        }
+        // Motif disarms the highlighted item whenever its menu closes
+        // (Escape, a click elsewhere, a choice), so nothing more is needed.
     } else if (mode & kMesgList) {
         XtAddCallback(w, XmNbrowseSelectionCallback, mesgShowCB, k);
         mesgWatchPointer(w, true);

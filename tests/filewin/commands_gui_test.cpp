@@ -451,6 +451,16 @@ TEST_F(MenuHelp, AHighlightedItemShowsItsStatusLineUntilTheMenuCloses) {
         dropOff(pane);
         EXPECT_TRUE(pumpUntil([&] { return statusLine() == resting; })) << statusLine();
     }
+    // Escape closes the menu with an item still highlighted (one low in the
+    // menu, so that no control with help of its own lies under the pointer)
+    Widget pane = post("Edit");
+    ASSERT_NE(pane, nullptr);
+    hover(menuItem("Edit", "Unselect All"));
+    EXPECT_TRUE(pumpUntil([&] { return statusLine() == "status of MWIN_MENU_UNSELECTALL"; })) << statusLine();
+    typeKey(XK_Escape);
+    EXPECT_TRUE(pumpUntil([&] { return !guitest::isViewable(pane); }));
+    button(false);
+    EXPECT_TRUE(pumpUntil([&] { return statusLine() == resting; })) << statusLine();
     EXPECT_TRUE(requests.empty());
 }
 
