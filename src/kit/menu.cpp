@@ -104,7 +104,8 @@ void mnuHelpKeys(MnuMenu* menus, const MnuHelp* keys) {
     for (const MnuHelp* k = keys; k->menu; k++) {
         MnuMenu* m = mnuFindMenu(menus, k->menu);
         MnuItem* it = (m && k->item) ? mnuFindItem(m->items, k->item) : nullptr;
-        if (!it || !it->widget) {
+        // Separators and cascades have no arm callback to hang a text on.
+        if (!it || !it->widget || !XmIsPushButtonGadget(it->widget)) {
             fprintf(stderr, "mnuHelpKeys: no item \"%s\" in menu \"%s\" for %s\n", k->item ? k->item : "",
                     k->menu, k->key ? k->key : "");
             continue;

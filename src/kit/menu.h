@@ -44,8 +44,9 @@ struct MnuHelp {
 // Hooks the items that mnuMake has just built from `menus` to their help
 // keys: while an item is highlighted its window's message area shows the
 // key's status line, which goes when the item is left or the menu closes,
-// and the Help key on it opens its help page. Rows naming no built item are
-// reported on stderr and skipped.
+// and the Help key on it opens its help page. Rows naming no push button built
+// there (an unknown label, a separator, a cascade) are reported on stderr and
+// skipped.
 void mnuHelpKeys(MnuMenu* menus, const MnuHelp* keys);
 
 // Builds a menu bar "menubar" in parent (a main window) from the table and
