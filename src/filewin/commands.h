@@ -11,6 +11,7 @@ namespace vantor {
 
 extern MnuMenu menu[];    // the menu bar: File Edit View Sorting Options Window History Help
 extern MnuItem itemHist[];  // 20 history rows, a separator, "Home"
+extern const MnuHelp menuHelp[];  // help keys of the menu bar's items (the history rows take theirs apart)
 
 // One row of the button bar: widget name, built-in picture, help key and
 // action.

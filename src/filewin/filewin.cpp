@@ -155,7 +155,10 @@ static void buildMenus(FileWindow* w) {
     for (int i = 0; i < kHistSlots; ++i) {
         w->historyItems[i] = itemHist[i].widget;
         itemHist[i].label = "(Empty)";
+        // their labels change with the history: hooked here, not by label
+        defMesgArea(w->historyItems[i], "MWIN_MENU_HISTORY", kMesgMenu);
     }
+    mnuHelpKeys(menu, menuHelp);
 }
 
 // The first font of a font list, or null.

@@ -1,11 +1,14 @@
 #include "kit/menu.h"
 
+#include <cstdio>
 #include <cstring>
 #include <Xm/Xm.h>
 #include <Xm/CascadeBG.h>
 #include <Xm/PushBG.h>
 #include <Xm/RowColumn.h>
 #include <Xm/SeparatoG.h>
+
+#include "kit/window.h"
 
 namespace vantor {
 
@@ -82,6 +85,33 @@ Widget mnuMake(Widget parent, MnuMenu* menus, XtPointer clientData) {
     }
     XtManageChild(bar);
     return bar;
+}
+
+static MnuMenu* mnuFindMenu(MnuMenu* menus, const char* name) {
+    for (MnuMenu* m = menus; m && m->name; m++)
+        if (!strcmp(m->name, name)) return m;
+    return nullptr;
+}
+
+static MnuItem* mnuFindItem(MnuItem* items, const char* label) {
+    for (MnuItem* it = items; it && it->label; it++)
+        if (!strcmp(it->label, label)) return it;
+    return nullptr;
+}
+
+void mnuHelpKeys(MnuMenu* menus, const MnuHelp* keys) {
+    if (!menus || !keys) return;
+    for (const MnuHelp* k = keys; k->menu; k++) {
+        MnuMenu* m = mnuFindMenu(menus, k->menu);
+        MnuItem* it = (m && k->item) ? mnuFindItem(m->items, k->item) : nullptr;
+        // Separators and cascades have no arm callback to hang a text on.
+        if (!it || !it->widget || !XmIsPushButtonGadget(it->widget)) {
+            fprintf(stderr, "mnuHelpKeys: no item \"%s\" in menu \"%s\" for %s\n", k->item ? k->item : "",
+                    k->menu, k->key ? k->key : "");
+            continue;
+        }
+        defMesgArea(it->widget, k->key, kMesgMenu);
+    }
 }
 
 }  // namespace vantor

@@ -32,6 +32,23 @@ struct MnuMenu {
     Widget cascade;           // out
 };
 
+// A help key for one item: the pull-down's name, the item's label and the key.
+// Kept apart from the item rows so that the tables need not change; a list
+// ends with a row whose menu is null.
+struct MnuHelp {
+    const char* menu;
+    const char* item;
+    const char* key;
+};
+
+// Hooks the items that mnuMake has just built from `menus` to their help
+// keys: while an item is highlighted its window's message area shows the
+// key's status line, which goes when the item is left or the menu closes,
+// and the Help key on it opens its help page. Rows naming no push button built
+// there (an unknown label, a separator, a cascade) are reported on stderr and
+// skipped.
+void mnuHelpKeys(MnuMenu* menus, const MnuHelp* keys);
+
 // Builds a menu bar "menubar" in parent (a main window) from the table and
 // manages it. Returns null for a null table or when the bar cannot be made;
 // menus built before a failing pull-down or cascade stay in place.

@@ -386,7 +386,12 @@ int defMesgArea(Widget w, const char* key, int mode) {
     char* k = XtNewString(key ? key : "");
     XtAddCallback(w, XmNdestroyCallback, mesgControlGoneCB, k);
     hookedKeys[w] = k;
-    if (mode & kMesgList) {
+    if (mode & kMesgMenu) {
+        XtAddCallback(w, XmNarmCallback, mesgShowCB, k);
+        XtAddCallback(w, XmNdisarmCallback, mesgWithdrawCB, k);
+        // Motif disarms the highlighted item whenever its menu closes
+        // (Escape, a click elsewhere, a choice), so nothing more is needed.
+    } else if (mode & kMesgList) {
         XtAddCallback(w, XmNbrowseSelectionCallback, mesgShowCB, k);
         mesgWatchPointer(w, true);
     } else if (mode & kMesgButton) {

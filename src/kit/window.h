@@ -38,6 +38,7 @@ constexpr int kMesgList = 2;    // browse selection shows it
 constexpr int kMesgButton = 4;  // activation shows it
 constexpr int kMesgNone = 8;    // only the Help key
 constexpr int kMesgGroup = 16;  // radio and check groups: the pointer over the box
+constexpr int kMesgMenu = 32;   // menu items: shown while armed (highlighted), gone on disarm or menu close
 
 // Hooks the widget to the help text of `key`: its help line appears in the
 // window's message area as the mode says, and the Help key opens the help

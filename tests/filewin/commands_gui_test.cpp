@@ -7,15 +7,21 @@
 #include "fwfixture.h"
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
+#include <map>
+
+#include <X11/keysym.h>
 
 #include <Xm/MessageB.h>
+#include <Xm/PushBG.h>
 
 #include "dirmodel/dirtree.h"
 #include "filewin/commands.h"
 #include "filewin/loading.h"
 #include "filewin/model/sortorder.h"
 #include "filewin/view/filepane.h"
+#include "kit/window.h"
 
 namespace vantor {
 namespace {
@@ -326,6 +332,172 @@ TEST_F(Commands, ExitLeavesWithStatusZeroAfterSavingTheSetup) {
         return 1;
     };
     EXPECT_EXIT(guitest::press(item("*File*Exit")), testing::ExitedWithCode(0), "setup saved");
+}
+
+
+// ---- menu items' help -----------------------------------------------------------
+
+// Help texts made from the key, so that a shown line tells whose it is;
+// help pages asked for are recorded.
+const char* keyedHelpText(const char* key) {
+    static std::map<std::string, std::string> texts;
+    auto& t = texts[key];
+    if (t.empty()) t = std::string("status of ") + key;
+    return t.c_str();
+}
+std::vector<std::string> helpViewed;
+void recordHelpView(const char* key) { helpViewed.push_back(key); }
+
+class MenuHelp : public Commands {
+protected:
+    KitHooks savedKit;
+    void SetUp() override {
+        Commands::SetUp();
+        savedKit = kitHooks;
+        kitHooks.helpText = keyedHelpText;
+        kitHooks.helpView = recordHelpView;
+        helpViewed.clear();
+    }
+    void TearDown() override {
+        kitHooks = savedKit;
+        Commands::TearDown();
+    }
+    std::string statusLine() {
+        Widget label = nullptr;
+        XtVaGetValues(w->mainWindow, XmNmessageWindow, &label, nullptr);
+        return label ? guitest::labelText(label) : std::string();
+    }
+    Widget pane(const char* menuName) {
+        Widget cascade = item((std::string("menubar.") + menuName).c_str());
+        Widget p = nullptr;
+        if (cascade) XtVaGetValues(cascade, XmNsubMenuId, &p, nullptr);
+        EXPECT_NE(p, nullptr) << menuName;
+        return p;
+    }
+    Widget menuItem(const char* menuName, const char* label) {
+        Widget p = pane(menuName);
+        Widget i = p ? XtNameToWidget(p, label) : nullptr;
+        EXPECT_NE(i, nullptr) << menuName << " > " << label;
+        return i;
+    }
+    // Posts a pull-down of the menu bar by pressing button 1 on its cascade;
+    // the button stays down, as when a user drags through the menu.
+    Widget post(const char* menuName) {
+        Widget cascade = item((std::string("menubar.") + menuName).c_str());
+        Widget pane = this->pane(menuName);
+        if (!cascade || !pane) return nullptr;
+        hover(cascade);
+        button(true, [=] { return guitest::isViewable(pane); });
+        return pane;
+    }
+    // Lets the button go over the message line, off the menu: the menu
+    // closes and no item runs.
+    void dropOff(Widget pane) {
+        Widget label = nullptr;
+        XtVaGetValues(w->mainWindow, XmNmessageWindow, &label, nullptr);
+        hover(label);
+        button(false, [=] { return !guitest::isViewable(pane); });
+    }
+    // A key typed wherever the keyboard is now (a posted menu holds it).
+    static void typeKey(KeySym sym) {
+        using KeyFn = int (*)(Display*, unsigned int, Bool, unsigned long);
+        static KeyFn fake = nullptr;
+        if (!fake) {
+            void* lib = dlopen("libXtst.so.6", RTLD_NOW | RTLD_LOCAL);
+            ASSERT_NE(lib, nullptr);
+            fake = reinterpret_cast<KeyFn>(dlsym(lib, "XTestFakeKeyEvent"));
+            ASSERT_NE(fake, nullptr);
+        }
+        KeyCode code = XKeysymToKeycode(display, sym);
+        fake(display, code, True, 0);
+        fake(display, code, False, 0);
+        XFlush(display);
+    }
+    void hover(Widget i) {
+        Dimension wd = 0, ht = 0;
+        XtVaGetValues(i, XmNwidth, &wd, XmNheight, &ht, nullptr);
+        guitest::pointerTo(i, wd / 2, ht / 2);
+    }
+};
+
+TEST_F(MenuHelp, AHighlightedItemShowsItsStatusLineUntilTheMenuCloses) {
+    winMesgStatus(w->mainWindow, "3 Files resting");
+    const std::string resting = statusLine();
+    ASSERT_EQ(resting, "3 Files resting");
+
+    // table of items: an item sharing a button's key, one of its own, a
+    // history row (hooked apart from the table), the Window menu's own rows
+    struct Case {
+        const char* menu;
+        const char* item;
+        const char* key;
+    } cases[] = {
+        {"File", "Open", "MWIN_OPEN"},
+        {"Edit", "Select All", "MWIN_MENU_SELECTALL"},
+        {"Sorting", "Size", "MWIN_MENU_SORTBY"},
+        {"Window", "Iconize other", "MWIN_MENU_ICONOTHER"},
+        {"History", "Home", "MWIN_MENU_HOME"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.menu) + " > " + c.item);
+        Widget pane = post(c.menu);
+        ASSERT_NE(pane, nullptr);
+        Widget it = menuItem(c.menu, c.item);
+        ASSERT_NE(it, nullptr);
+        hover(it);
+        const std::string want = std::string("status of ") + c.key;
+        EXPECT_TRUE(pumpUntil([&] { return statusLine() == want; })) << statusLine();
+        // closed off the menu: nothing runs, the status line returns
+        dropOff(pane);
+        EXPECT_TRUE(pumpUntil([&] { return statusLine() == resting; })) << statusLine();
+    }
+    // Escape closes the menu with an item still highlighted (one low in the
+    // menu, so that no control with help of its own lies under the pointer)
+    Widget pane = post("Edit");
+    ASSERT_NE(pane, nullptr);
+    hover(menuItem("Edit", "Unselect All"));
+    EXPECT_TRUE(pumpUntil([&] { return statusLine() == "status of MWIN_MENU_UNSELECTALL"; })) << statusLine();
+    typeKey(XK_Escape);
+    EXPECT_TRUE(pumpUntil([&] { return !guitest::isViewable(pane); }));
+    button(false);
+    EXPECT_TRUE(pumpUntil([&] { return statusLine() == resting; })) << statusLine();
+    EXPECT_TRUE(requests.empty());
+}
+
+TEST_F(MenuHelp, AHistoryRowAndTheHelpKeyOnAnItem) {
+    Widget pane = post("History");
+    ASSERT_NE(pane, nullptr);
+    hover(w->historyItems[0]);
+    EXPECT_TRUE(pumpUntil([&] { return statusLine() == "status of MWIN_MENU_HISTORY"; })) << statusLine();
+
+    Widget home = menuItem("History", "Home");
+    hover(home);
+    EXPECT_TRUE(pumpUntil([&] { return statusLine() == "status of MWIN_MENU_HOME"; })) << statusLine();
+    typeKey(XK_F1);
+    EXPECT_TRUE(pumpUntil([&] { return !helpViewed.empty(); }));
+    EXPECT_EQ(helpViewed, std::vector<std::string>{"MWIN_MENU_HOME"});
+    if (guitest::isViewable(pane)) dropOff(pane);
+    EXPECT_TRUE(pumpUntil([&] { return statusLine() != "status of MWIN_MENU_HOME"; })) << statusLine();
+    EXPECT_TRUE(requests.empty());
+}
+
+TEST_F(MenuHelp, EveryItemOfTheMenuBarHasAHelpKey) {
+    // every push button in every pull-down answers the Help key with a page
+    for (MnuMenu* m = menu; m->name; ++m) {
+        Widget pane = this->pane(m->name);
+        ASSERT_NE(pane, nullptr);
+        WidgetList kids = nullptr;
+        Cardinal n = 0;
+        XtVaGetValues(pane, XmNchildren, &kids, XmNnumChildren, &n, nullptr);
+        for (Cardinal i = 0; i < n; ++i) {
+            const bool rule = !strcmp(XtName(kids[i]), "SEPARATOR");
+            if (rule && !strcmp(m->name, "Window")) break;  // the windows' own entries follow
+            if (rule || !XmIsPushButtonGadget(kids[i])) continue;
+            helpViewed.clear();
+            XtCallCallbacks(kids[i], XmNhelpCallback, nullptr);
+            EXPECT_EQ(helpViewed.size(), 1u) << m->name << " > " << XtName(kids[i]);
+        }
+    }
 }
 
 }  // namespace

@@ -241,5 +241,44 @@ TEST_F(MenuTest, InsensitiveMenuAndCascadingItem) {
     EXPECT_EQ(clientSeen[0], &owner);
 }
 
+
+std::vector<std::string> viewedKeys;
+void recordView(const char* key) { viewedKeys.push_back(key); }
+
+TEST_F(MenuTest, HelpKeysReachTheirItemsAndRowsNamingNoItemAreReported) {
+    Win w = makeWindow("helpkeys");
+    ASSERT_NE(mnuMake(w.container, menuMain, nullptr), nullptr);
+    const MnuHelp keys[] = {
+        {"File", "New Directory", "key-mkdir"},
+        {"History", "Home", "key-home"},
+        {"File", "Nowhere", "key-lost"},   // no such item
+        {"Gone", "New", "key-gone"},       // no such menu
+        {"File", "SEPARATOR", "key-rule"},  // a rule is no item
+        {nullptr, nullptr, nullptr},
+    };
+    KitHooks saved = kitHooks;
+    kitHooks.helpView = recordView;
+    viewedKeys.clear();
+    testing::internal::CaptureStderr();
+    mnuHelpKeys(menuMain, keys);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("mnuHelpKeys: no item \"Nowhere\" in menu \"File\" for key-lost\n"), std::string::npos) << err;
+    EXPECT_NE(err.find("mnuHelpKeys: no item \"New\" in menu \"Gone\" for key-gone\n"), std::string::npos) << err;
+    EXPECT_NE(err.find("mnuHelpKeys: no item \"SEPARATOR\" in menu \"File\" for key-rule\n"), std::string::npos) << err;
+    EXPECT_EQ(err.find("Warning"), std::string::npos) << err;  // nothing hung on a list a widget lacks
+    EXPECT_EQ(err.find("key-mkdir"), std::string::npos) << err;
+    EXPECT_EQ(err.find("key-home"), std::string::npos) << err;
+
+    // the Help key on each hooked item names its own key; others name none
+    XtCallCallbacks(itemFile[1].widget, XmNhelpCallback, nullptr);
+    XtCallCallbacks(itemHistory[3].widget, XmNhelpCallback, nullptr);
+    XtCallCallbacks(itemFile[0].widget, XmNhelpCallback, nullptr);
+    kitHooks = saved;
+    EXPECT_EQ(viewedKeys, (std::vector<std::string>{"key-mkdir", "key-home"}));
+
+    mnuHelpKeys(nullptr, keys);     // nothing built: nothing to do
+    mnuHelpKeys(menuMain, nullptr);
+}
+
 }  // namespace
 }  // namespace vantor
