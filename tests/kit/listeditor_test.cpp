@@ -97,9 +97,14 @@ struct Shown {
 // each one said.
 class BoxAnswerer {
 public:
-    explicit BoxAnswerer(Widget shell) : shell_(shell) { arm(); }
+    explicit BoxAnswerer(Widget shell) : shell_(shell) {
+        // a test may destroy the window before the answerer goes
+        XtAddCallback(shell_, XtNdestroyCallback, shellGone, this);
+        arm();
+    }
     ~BoxAnswerer() {
         if (timer_) XtRemoveTimeOut(timer_);
+        if (shell_) XtRemoveCallback(shell_, XtNdestroyCallback, shellGone, this);
     }
     std::vector<Shown> shown;
 
@@ -108,9 +113,16 @@ private:
     XtIntervalId timer_ = 0;
 
     void arm() { timer_ = XtAppAddTimeOut(app_context, 10, tick, this); }
+    static void shellGone(Widget, XtPointer self, XtPointer) {
+        auto* a = static_cast<BoxAnswerer*>(self);
+        if (a->timer_) XtRemoveTimeOut(a->timer_);
+        a->timer_ = 0;
+        a->shell_ = nullptr;
+    }
     static void tick(XtPointer self, XtIntervalId*) {
         auto* a = static_cast<BoxAnswerer*>(self);
         a->timer_ = 0;
+        if (!a->shell_) return;
         for (Cardinal i = 0; i < a->shell_->core.num_popups; i++) {
             Widget popup = a->shell_->core.popup_list[i];
             if (popup->core.being_destroyed || popup->core.num_popups) continue;
@@ -258,7 +270,7 @@ protected:
 TEST_F(ListEditorTest, BuildsColumnsHeadingsAndButtons) {
     build();
     EXPECT_STREQ(XtName(m->form), "Key");
-    Dimension base = 0;
+    int base = 0;  // an int resource
     XtVaGetValues(m->form, XmNfractionBase, &base, nullptr);
     EXPECT_EQ(base, 500);
     const char* names[] = {"Key", "First", "Second"};
@@ -271,7 +283,7 @@ TEST_F(ListEditorTest, BuildsColumnsHeadingsAndButtons) {
         XtVaGetValues(m->boxes[i]->form, XmNleftPosition, &l, XmNrightPosition, &r, nullptr);
         EXPECT_EQ(l, left[i]);
         EXPECT_EQ(r, right[i]);
-        short maxLength = 0;
+        int maxLength = 0;  // an int resource
         XtVaGetValues(m->boxes[i]->text, XmNmaxLength, &maxLength, nullptr);
         EXPECT_EQ(maxLength, i == 0 ? 100 : 200);
     }

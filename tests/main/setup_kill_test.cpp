@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <sys/stat.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -44,6 +45,24 @@ std::string driverOutput(const std::string& args) {
     return out;
 }
 
+// Reads the driver's output until its first "saved" line, for at most 30 s.
+bool firstSaveReported(int fd) {
+    std::string seen;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (seen.find("saved 1\n") == std::string::npos) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) return false;
+        pollfd p{fd, POLLIN, 0};
+        if (poll(&p, 1, static_cast<int>(left.count())) <= 0) return false;
+        char buf[256];
+        ssize_t n = read(fd, buf, sizeof buf);
+        if (n <= 0) return false;
+        seen.append(buf, static_cast<size_t>(n));
+    }
+    return true;
+}
+
 class SetupKill : public ::testing::Test {
 protected:
     std::string dir, path, textA, textB;
@@ -69,18 +88,26 @@ TEST_F(SetupKill, KilledAtRandomMomentsLeavesOldOrNewFile) {
     std::uniform_int_distribution<int> delayUs(0, 120000);
     int sawA = 0, sawB = 0;
     for (int round = 0; round < 100; ++round) {
+        int out[2];
+        ASSERT_EQ(pipe(out), 0);
         pid_t pid = fork();
         ASSERT_GE(pid, 0);
         if (pid == 0) {
-            int devnull = open("/dev/null", O_WRONLY);
-            if (devnull >= 0) dup2(devnull, 1);
+            dup2(out[1], 1);
+            close(out[0]);
+            close(out[1]);
             execl(VANTOR_KILL_DRIVER, VANTOR_KILL_DRIVER, "loop", path.c_str(), static_cast<char*>(nullptr));
             _exit(127);
         }
+        close(out[1]);
+        // The kill falls at a random moment once the saves are under way: a
+        // driver slow to start (a sanitizer's) is not killed before its first.
+        EXPECT_TRUE(firstSaveReported(out[0])) << "round " << round << ": the driver reported no save";
         std::this_thread::sleep_for(std::chrono::microseconds(delayUs(rng)));
         kill(pid, SIGKILL);
         int status = 0;
         waitpid(pid, &status, 0);
+        close(out[0]);
         ASSERT_TRUE(WIFSIGNALED(status)) << "the driver ended on its own (status " << status << ")";
         std::string now = readFile(path);
         if (now == textA)

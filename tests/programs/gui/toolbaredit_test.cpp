@@ -133,7 +133,7 @@ TEST_F(ToolbarEditTest, ShowsTheListPathAndLayout)
     Widget shell = r->shell;
     EXPECT_EQ(tbarView(r), 1);
     EXPECT_EQ(r->shell, shell);
-    Dimension maxWidth = 0;
+    int maxWidth = 0;  // an int resource
     XtVaGetValues(r->shell, XmNmaxWidth, &maxWidth, nullptr);
     EXPECT_EQ(maxWidth, 1024);
 }
