@@ -527,8 +527,18 @@ TEST_F(Drag, NothingTakesADropOverTheDesktop) {
     EXPECT_EQ(MotionType, 0);
 }
 
+// Whether the window's tree shows its current line whole, once built and
+// scrolled (a slow machine scrolls it after the window is first shown).
+static bool currentLineShown(FileWindow* w) {
+    if (w->treeCurrent < 0 || w->treeCurrent >= static_cast<int>(w->treeLines.size())) return false;
+    const TreeLine& l = w->treeLines[w->treeCurrent];
+    const int top = l.nameRect.y + w->treeScrollY;
+    return w->treeHeight > 0 && top >= 0 && top + l.nameRect.height <= w->treeHeight;
+}
+
 TEST_F(Drag, TreeLinesTakeDropsButNotTheLineTheDragStartedFrom) {
     // b's tree shows its own directory as the current line
+    ASSERT_TRUE(pumpUntil([&] { return currentLineShown(a) && currentLineShown(b); }));
     const TreeLine& line = b->treeLines[b->treeCurrent];
     std::pair<int, int> p = {line.nameRect.x + line.nameRect.width / 2 + b->treeScrollX,
                              line.nameRect.y + line.nameRect.height / 2 + b->treeScrollY};
