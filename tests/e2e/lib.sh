@@ -3,9 +3,11 @@
 fail() { echo "FAIL: $*" >&2; [ -f "$fix.err" ] && tail -40 "$fix.err" >&2; exit 1; }
 pass() { echo "ok: $*"; }
 
-# poll DEADLINE_MS COMMAND... until it succeeds
+# poll DEADLINE_MS COMMAND... until it succeeds; the deadline stretches by
+# VANTOR_TEST_TIMEOUT_SCALE (the sanitizer run sets it: a slower program
+# answers later, not differently)
 poll() {
-  local deadline=$1; shift
+  local deadline=$(( $1 * ${VANTOR_TEST_TIMEOUT_SCALE:-1} )); shift
   local end=$(( $(date +%s%3N) + deadline ))
   while (( $(date +%s%3N) < end )); do
     "$@" && return 0
