@@ -26,7 +26,7 @@ namespace {
 
 using namespace guitest;
 
-struct Spec {
+struct EntryRow {
     const char* exec;
     const char* label;
     const char* icon;
@@ -54,10 +54,10 @@ protected:
         std::string cmd = "rm -rf '" + root + "'";
         ASSERT_EQ(std::system(cmd.c_str()), 0);
     }
-    std::vector<Udch*> fill(const std::vector<Spec>& specs)
+    std::vector<Udch*> fill(const std::vector<EntryRow>& rows)
     {
         std::vector<Udch*> nodes;
-        for (const Spec& s : specs) {
+        for (const EntryRow& s : rows) {
             Udch* n = tbarListAdd(toolbarList, s.exec);
             tbarListSaveLabel(n, s.label);
             tbarListSaveIcon(n, s.icon);
@@ -145,7 +145,7 @@ TEST_F(ToolbarTest, StackedProgramsTakeARowEach)
 TEST_F(ToolbarTest, ButtonsShowTheirPictureOrTheirText)
 {
     struct Case {
-        Spec spec;
+        EntryRow row;
         const char* text;
         unsigned char type;
         bool complains;
@@ -155,9 +155,9 @@ TEST_F(ToolbarTest, ButtonsShowTheirPictureOrTheirText)
         {{"xeyes", "Eyes", "no-such-icon.xpm", "bg"}, "Eyes", XmSTRING, true},
         {{"xterm", "Term", "xterm.xpm", "bg"}, "Term", XmPIXMAP, false},
     };
-    std::vector<Spec> specs;
-    for (const Case& c : cases) specs.push_back(c.spec);
-    std::vector<Udch*> n = fill(specs);
+    std::vector<EntryRow> rows;
+    for (const Case& c : cases) rows.push_back(c.row);
+    std::vector<Udch*> n = fill(rows);
     testing::internal::CaptureStderr();
     ASSERT_TRUE(show());
     std::string err = testing::internal::GetCapturedStderr();
