@@ -227,15 +227,17 @@ want_selected "huge"
 xdotool key ctrl+c
 dlg=$(want_window "Copy - Move")
 type_dest "$dlg" "$fix/dst"
-# Start is Stop while it runs (bottom left): the pointer waits over it, so
-# the click comes as soon as the copy shows.
-g=$(xdotool getwindowgeometry "$dlg" | awk '/Geometry/ { print $2 }')
-xdotool mousemove --window "$dlg" $(( ${g%x*} / 4 )) $(( ${g#*x} - 45 ))
+# Start is Stop while it runs. A copy on a fast disk is over before any
+# script could click, so the program is held while Return and the click
+# queue up: it reads the click at its first look at the queue inside the
+# copy, whatever the disk's speed.
+xdotool mousemove --window "$dlg" $(control_of "$dlg" start)
+kill -STOP "$pid"
 xdotool key Return
-started() { ls -a "$fix/dst" | grep -q huge; }
-poll 5000 started || fail "the long copy did not start"
 xdotool click 1
+kill -CONT "$pid"
 want_window "Copy Process" >/dev/null
+ls -a "$fix/dst" | grep -q huge || fail "the long copy had not started when it was stopped"
 shot copy-break-e2e
 press_box "Copy Process" middle
 want_window "Copy End" >/dev/null
