@@ -462,6 +462,9 @@ Com* comCreate(Widget parent, const char* name, MnuMenu* row, const char* helpKe
     }
     XtAddCallback(c->arrow, XmNactivateCallback, comArrow, c);
     defMesgArea(c->text, c->helpKey.c_str(), kMesgText);
+    // The arrow is half of the control: under the pointer it says what the
+    // field does, or it would leave the area blank beside a field that does.
+    defMesgArea(c->arrow, c->helpKey.c_str(), kMesgButton);
     return c;
 }
 

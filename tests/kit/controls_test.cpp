@@ -647,6 +647,36 @@ TEST_F(ControlsTest, ControlsOpenTheirHelpPageOnTheHelpKey) {
     radDest(r);
 }
 
+const char* comboHelpText(const char* key) {
+    return std::strcmp(key, "COM_KEY") == 0 ? "combo help" : nullptr;
+}
+
+// Field and arrow are one control: the pointer on either shows its line,
+// and off them the area rests empty again.
+TEST_F(ControlsTest, ComboShowsItsHelpLineUnderThePointerOnFieldAndArrow) {
+    Win w = bigWindow("combohelp");
+    kitHooks.helpText = comboHelpText;
+    Com* c = comCreate(w.form, "Host", nullptr, "COM_KEY", nullptr, kComCaptionLeft);
+    pointerTo(w.shell, -20, -20);
+    pump();
+    Widget label = nullptr;
+    XtVaGetValues(w.container, XmNmessageWindow, &label, nullptr);
+    ASSERT_NE(label, nullptr);
+    struct Step {
+        Widget target;
+        int x, y;
+        const char* shown;
+    } steps[] = {{c->arrow, 4, 4, "combo help"}, {w.form, 300, 300, ""}, {c->text, 4, 4, "combo help"},
+                 {w.form, 300, 300, ""},         {c->arrow, 4, 4, "combo help"}};
+    for (const Step& s : steps) {
+        pointerTo(s.target, s.x, s.y);
+        EXPECT_TRUE(pumpUntil([&] { return labelText(label) == s.shown; }))
+            << XtName(s.target) << ": message area shows '" << labelText(label) << "', want '" << s.shown << "'";
+    }
+    kitHooks.helpText = nullptr;
+    comDest(c);
+}
+
 struct FileResult {
     int ok = 0, cancel = 0;
     std::string path;
