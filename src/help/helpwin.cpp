@@ -63,7 +63,7 @@ MnuMenu menuHelp[] = {
 // Under VANTOR_TRACE the window tells the end-to-end tests what it shows
 // and where its controls are, in the property _VANTOR_HELP: "key K",
 // "modified M", then "name x y" (the middle of each control in the shell
-// window's coordinates).
+// window's coordinates; the entry fields by their column).
 void publish(HelpWindow* h) {
     if (!trace::enabled() || !h || !h->shell || !XtIsRealized(h->shell)) return;
     Udch* cur = h->editor ? h->editor->current : nullptr;
@@ -73,11 +73,17 @@ void publish(HelpWindow* h) {
     for (char& c : help)
         if (c == '\n') c = ' ';
     text += "help " + help + "\n";
+    auto field = [h](int column) -> Widget {
+        return h->editor && h->editor->boxes[column] ? h->editor->boxes[column]->text : nullptr;
+    };
     const std::pair<const char*, Widget> controls[] = {
         {"mod", h->editor ? h->editor->buttons[1] : nullptr},
         {"add", h->editor ? h->editor->buttons[0] : nullptr},
         {"close", h->close},
         {"text", h->textArea},
+        {"identity", field(0)},
+        {"title", field(1)},
+        {"status", field(2)},
     };
     Position sx = 0, sy = 0;
     XtTranslateCoords(h->shell, 0, 0, &sx, &sy);
