@@ -127,12 +127,13 @@ selected_one() { entries | awk '$3 ~ /s/' | grep -q ' one$'; }
 shown() { xdotool search --maxdepth 1 --onlyvisible --name '' 2>/dev/null | wc -l; }
 # an item of the file window's Options menu: its mnemonic opens it, KEYS
 # go from its first item to the wanted one
+windows=0
+menu_open() { [ "$(shown)" -gt "$windows" ]; }
 option() {
-  local windows
   activate "$wid"
   windows=$(shown)
   xdotool keydown alt key o keyup alt
-  poll 5000 eval '[ "$(shown)" -gt "$windows" ]' || fail "the Options menu did not open"
+  poll 5000 menu_open || fail "the Options menu did not open"
   # shellcheck disable=SC2086
   xdotool key $1
 }
