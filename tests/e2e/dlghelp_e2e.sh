@@ -107,6 +107,7 @@ at() {
     awk -v n="$3" '{ sub(/^[^=]*= "/, ""); sub(/"$/, ""); k = split($0, l, /\\n/)
                      for (i = 1; i <= k; i++) { split(l[i], f, " "); if (f[1] == n) print f[2], f[3] } }'
 }
+has_control() { [ -n "$(at "$@")" ]; }
 hover() {
   local pos; pos=$(at "$1" "$2" "$3"); [ -n "$pos" ] || fail "no control $3 in $(title "$2")"
   # shellcheck disable=SC2086
@@ -204,6 +205,8 @@ activate "$rwid"
 # pointer on Close and off it gives the area back first)
 button_help "$rwid" _VANTOR_CONTROLS close "Close the remove window"
 button_help "$rwid" _VANTOR_CONTROLS start "Start removing"
+# (the three fields share one text: shift+Tab goes from the last to the
+# one above it)
 field_help "$rwid" _VANTOR_CONTROLS keepFilter "What to remove" shift+Tab "What to remove"
 pass "Remove: Start and Close under the pointer, the fields with the keyboard"
 close_with "$rwid" Remove _VANTOR_CONTROLS close
@@ -251,7 +254,7 @@ close_with "$swid" "Program Starter \\[.*\\]" _VANTOR_CONTROLS close
 option a
 want_win awid "Association list" _VANTOR_CONTROLS
 xdotool windowmove "$awid" 0 0
-poll 5000 test -n "$(at _VANTOR_CONTROLS "$awid" Add)" || fail "the editor's controls are not published"
+poll 5000 has_control _VANTOR_CONTROLS "$awid" Add || fail "the editor's controls are not published"
 activate "$awid"
 button_help "$awid" _VANTOR_CONTROLS Add "Add the entry"
 button_help "$awid" _VANTOR_CONTROLS Mod "Change the entry"
@@ -265,7 +268,7 @@ close_with "$awid" "Association list" _VANTOR_CONTROLS Close
 # ---- the toolbar editor -------------------------------------------------------------------
 option "Down Down Return"
 want_win twid Toolbar _VANTOR_CONTROLS
-poll 5000 test -n "$(at _VANTOR_CONTROLS "$twid" exec)" || fail "the editor's controls are not published"
+poll 5000 has_control _VANTOR_CONTROLS "$twid" exec || fail "the editor's controls are not published"
 activate "$twid"
 button_help "$twid" _VANTOR_CONTROLS add "Add the entry"
 button_help "$twid" _VANTOR_CONTROLS mod "Change the entry"
