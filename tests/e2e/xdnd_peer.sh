@@ -19,6 +19,7 @@ fi
 e2e_args "$@"
 peer=$(realpath "$3")
 peerpid=""
+e2e_extra+=("$fix.src" "$fix.peer" "$fix.dropped")
 stop_peer() { [ -n "$peerpid" ] && kill "$peerpid" 2>/dev/null && wait "$peerpid" 2>/dev/null; peerpid=""; }
 trap 'stop_peer; e2e_cleanup' EXIT
 
