@@ -32,10 +32,13 @@ struct ErrorTrap {
     XErrorHandler old;
     ErrorTrap() : old(XSetErrorHandler(noteXError)) { xFailed = false; }
     ~ErrorTrap() { XSetErrorHandler(old); }
+    // after a request without a reply (its error comes later)
     bool failed() {
         XSync(display, False);
         return xFailed;
     }
+    // after requests with a reply: their errors have come with it
+    bool failedNow() const { return xFailed; }
 };
 
 void send(Window to, const char* type, long l0, long l1, long l2, long l3, long l4) {
@@ -72,7 +75,7 @@ std::vector<long> longProperty(Window win, Atom property, Atom type) {
         out.assign(items, items + count);
     }
     if (data) XFree(data);
-    if (trap.failed()) out.clear();
+    if (trap.failedNow()) out.clear();
     return out;
 }
 
@@ -86,7 +89,7 @@ Window deepestAt(Window top, int rootX, int rootY, int* x, int* y) {
         if (sub == None) break;
         cur = sub;
     }
-    if (trap.failed()) return None;
+    if (trap.failedNow()) return None;
     return cur;
 }
 
