@@ -118,10 +118,10 @@ void endTarget() {
     target = TargetDrag();
 }
 
-Atom acceptedAction() {
-    return target.action == xdndAtom("XdndActionMove") ? xdndAtom("XdndActionMove")
-                                                      : xdndAtom("XdndActionCopy");
-}
+// A drop only opens the Copy/Move dialog, which the user may close without
+// running: a source told "moved" could delete its files. So a move is
+// taken as a copy, and the user chooses Move in the dialog.
+Atom acceptedAction() { return xdndAtom("XdndActionCopy"); }
 
 bool actionTaken(Atom a) {
     // a version-0/1 source names no action: copy is meant

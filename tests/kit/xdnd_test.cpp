@@ -186,13 +186,13 @@ protected:
         XTranslateCoordinates(display, XtWindow(win.form), rootWindow, 10, 12, rx, ry, &child);
     }
     // enter, position: the status the peer got
-    const XClientMessageEvent* enterAndPosition(Peer& p, const char* type) {
+    const XClientMessageEvent* enterAndPosition(Peer& p, const char* type,
+                                                const char* action = "XdndActionCopy") {
         int rx, ry;
         rootPoint(&rx, &ry);
         const Window to = XtWindow(win.shell);
         p.send(to, "XdndEnter", p.win, 5L << 24, p.atom(type), 0, 0);
-        p.send(to, "XdndPosition", p.win, 0, (long(rx) << 16) | ry, p.now(),
-               p.atom("XdndActionCopy"));
+        p.send(to, "XdndPosition", p.win, 0, (long(rx) << 16) | ry, p.now(), p.atom(action));
         if (!p.wait("XdndStatus")) return nullptr;
         return p.last("XdndStatus");
     }
@@ -242,6 +242,36 @@ TEST_F(Xdnd, DropFromAnotherProgramHandsOverTheNamesIntact)
     EXPECT_EQ(rec.drops, 1);
     EXPECT_EQ(rec.offered, kHard);  // read again at the drop
     EXPECT_EQ(rec.failures, 0);
+}
+
+// A move is taken as a copy: the source must never be told its files were
+// moved while the dialog that would move them may still be closed unrun.
+TEST_F(Xdnd, MoveIsTakenAsACopyAndOtherActionsAreRefused)
+{
+    struct Case {
+        const char* action;
+        bool accepted;
+    };
+    const Case cases[] = {{"XdndActionMove", true}, {"XdndActionLink", false},
+                          {"XdndActionAsk", false}};
+    for (const Case& c : cases) {
+        rec = Record();
+        Peer p(false);
+        ASSERT_TRUE(uriListEncode({"/tmp/x"}, &p.offerText));
+        p.own();
+        const XClientMessageEvent* st = enterAndPosition(p, "text/uri-list", c.action);
+        ASSERT_NE(st, nullptr) << c.action;
+        EXPECT_EQ((st->data.l[1] & 1) != 0, c.accepted) << c.action;
+        if (c.accepted) {
+            EXPECT_EQ(Atom(st->data.l[4]), p.atom("XdndActionCopy")) << c.action;
+        }
+        p.send(XtWindow(win.shell), "XdndDrop", p.win, 0, p.now(), 0, 0);
+        ASSERT_TRUE(p.wait("XdndFinished")) << c.action;
+        const XClientMessageEvent* fin = p.last("XdndFinished");
+        EXPECT_EQ((fin->data.l[1] & 1) != 0, c.accepted) << c.action;
+        EXPECT_NE(Atom(fin->data.l[2]), p.atom("XdndActionMove")) << c.action;
+        EXPECT_EQ(rec.drops, c.accepted ? 1 : 0) << c.action;
+    }
 }
 
 TEST_F(Xdnd, RefusedPlaceIsRefusedToThePeer)
