@@ -70,6 +70,10 @@ bool decodeLine(const std::string& line, const std::string& localHost, std::stri
     std::string out;
     out.reserve(rest.size());
     for (size_t i = 0; i < rest.size(); ++i) {
+        if (rest[i] == '\0') {
+            *why = "a NUL byte in the name";
+            return false;
+        }
         if (rest[i] != '%') {
             out += rest[i];
             continue;

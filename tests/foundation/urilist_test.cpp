@@ -107,6 +107,12 @@ TEST(UriList, DecodeRefusesWithAReason)
         EXPECT_NE(why.find(c.reason), std::string::npos) << c.text << " gave: " << why;
         EXPECT_EQ(got, Names{"kept"}) << c.text;
     }
+    // a raw NUL would cut the name short wherever it is used as a C string
+    Names got;
+    std::string why;
+    EXPECT_FALSE(uriListDecode(std::string("file:///a\0b\r\n", 13), &got, &why));
+    EXPECT_NE(why.find("NUL"), std::string::npos) << why;
+    EXPECT_TRUE(got.empty());
 }
 
 TEST(UriList, EveryByteRoundTrips)
