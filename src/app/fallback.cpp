@@ -157,6 +157,8 @@ String fallbackres[] = {
     "*FindBreakDialog*okLabelString: Continue",
     "*FindBreakDialog*cancelLabelString: Cancel",
     "*FindBreakDialog.dialogTitle: Find",
+    // names dropped by another program that cannot be taken
+    "*DropError.dialogTitle: Drop Error",
     nullptr,
 };
 

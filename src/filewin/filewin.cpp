@@ -25,6 +25,7 @@
 #include "foundation/strutil.h"
 #include "kit/menu.h"
 #include "kit/window.h"
+#include "kit/xdnd.h"
 
 namespace vantor {
 
@@ -205,6 +206,7 @@ int mwinView(FileWindow* w) {
     }
     if (w->font) XSetFont(display, w->gc, w->font->fid);
     XtRealizeWidget(w->shell);
+    xdndMakeAware(w->shell, w);
     if (!w->font) {
         fprintf(stderr, "mwinMake: cannot load fontlist\n");
         exit(1);

@@ -18,6 +18,9 @@
 //       the pictures of the editor's buttons (mwinSetPixmapToWidget).
 //   registryHooks  (app/registry.h)       window registry -> file windows
 //       closeWindow: the Window menu's "Close" on a file window.
+//   xdndHooks      (kit/xdnd.h)          widget kit -> file windows
+//       drags with other programs: what lies under the pointer, the drop,
+//       the dragged names (mwinInstallXdnd, filewin/input/dragdrop.h).
 //   mwinHooks      (filewin/dialogops.h)  file windows -> dialogs, programs, help
 //       every dialog, the Program Starter, the editors, help, About, the
 //       setup file, the icon extensions. Starts out as the placeholders of
@@ -40,6 +43,7 @@
 #include "filewin/dialogops.h"
 #include "filewin/filewin.h"
 #include "filewin/icons.h"
+#include "filewin/input/dragdrop.h"
 #include "filewin/trace.h"
 #include "help/about.h"
 #include "help/helpwin.h"
@@ -120,6 +124,10 @@ void installHooks() {
     mwinHooks.about = aboutOpenFor;
     setupAddRelease(hlpReleaseAtExit);
     if (trace::enabled()) kitHooks.mesgShown = trace::noteMessage;
+
+    // drags with other programs: the file windows take their drops and
+    // offer internal drags that leave this program's windows
+    mwinInstallXdnd();
 
     // the rest of mwinHooks keeps its placeholders until the other dialogs
     // exist.

@@ -18,7 +18,10 @@
 #include "filewin/model/shellquote.h"
 #include "filewin/view/filepane.h"
 #include "filewin/view/treepane.h"
+#include "filewin/trace.h"
 #include "foundation/strutil.h"
+#include "kit/msgbox.h"
+#include "kit/xdnd.h"
 
 namespace vantor {
 
@@ -306,6 +309,91 @@ int mwinRunWindowProg(int perform) {
         }
     }
     return answer;
+}
+
+}  // namespace vantor
+
+// ---- drags with other programs --------------------------------------------------
+
+namespace vantor {
+
+static void clearDropMarks(FileWindow* fw) {
+    mwinSoftSelectIcon(fw, fw->softIndex, 0);
+    mwinTreeSoftSelectIcon(fw, fw->treeSoftIndex, 0);
+}
+
+int mwinForeignDrop(FileWindow* w, Window win, int x, int y, int perform) {
+    if (!w || !stillThere(w) || !w->shell) return 0;
+    int taken = 0;
+    const bool onFiles = isWindowOf(w->filesArea, win);
+    const bool onTree = isWindowOf(w->treeArea, win);
+    if (onFiles) {
+        const int cx = x - w->scrollX, cy = y - w->scrollY;
+        taken = perform ? mwinCopy(w, cx, cy) : mwinCanCopy(w, cx, cy);
+        if (!stillThere(w)) return taken;
+    } else if (onTree) {
+        const int cx = x - w->treeScrollX, cy = y - w->treeScrollY;
+        taken = perform ? mwinTreeCopy(w, cx, cy) : mwinTreeCanCopy(w, cx, cy);
+        if (!stillThere(w)) return taken;
+    }
+    if (perform || !onFiles) mwinSoftSelectIcon(w, w->softIndex, 0);
+    if (perform || !onTree) mwinTreeSoftSelectIcon(w, w->treeSoftIndex, 0);
+    return taken;
+}
+
+static void xdndOffer(const std::vector<std::string>& paths) {
+    ClipHandle h = OpenClipboard();
+    for (const std::string& p : paths) AddNameToClipboard(h, p.c_str());
+    CloseClipboard(h);
+}
+
+static int xdndPosition(void* owner, Window win, int x, int y) {
+    return mwinForeignDrop(static_cast<FileWindow*>(owner), win, x, y, 0);
+}
+
+static int xdndDrop(void* owner, Window win, int x, int y) {
+    return mwinForeignDrop(static_cast<FileWindow*>(owner), win, x, y, 1);
+}
+
+static void xdndLeave(void* owner) {
+    FileWindow* fw = static_cast<FileWindow*>(owner);
+    if (fw && stillThere(fw) && fw->shell) clearDropMarks(fw);
+}
+
+static void xdndFailed(void* owner, const std::string& reason) {
+    FileWindow* fw = static_cast<FileWindow*>(owner);
+    Widget parent = fw && stillThere(fw) ? fw->shell : nullptr;
+    const std::string text = "The dropped names cannot be taken:\n" + reason;
+    MessageBox(parent, "DropError", text.c_str(), kMbError, kMbOk + kMbResTitle, nullptr, nullptr);
+}
+
+static void xdndSourceReply(void* owner, int reply) {
+    FileWindow* fw = static_cast<FileWindow*>(owner);
+    if (!fw || !stillThere(fw) || !fw->shell) return;
+    const int kind = dropReplyCursor(reply);
+    SetCursor(fw->shell, kind);
+    trace::noteCursor(fw, kind);
+}
+
+int dropReplyCursor(int reply) {
+    switch (reply) {
+    case xdndCopy:
+        return curCopy;
+    case xdndMove:
+        return curMove;
+    default:
+        return curRefused;
+    }
+}
+
+void mwinInstallXdnd() {
+    xdndHooks.offer = xdndOffer;
+    xdndHooks.position = xdndPosition;
+    xdndHooks.drop = xdndDrop;
+    xdndHooks.leave = xdndLeave;
+    xdndHooks.failed = xdndFailed;
+    xdndHooks.paths = GetNamesFromClipboard;
+    xdndHooks.sourceReply = xdndSourceReply;
 }
 
 }  // namespace vantor

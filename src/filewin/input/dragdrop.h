@@ -3,7 +3,8 @@
 // moves: the dragged full paths go into the internal clipboard once, and at
 // every movement every window is asked what a drop under the pointer would
 // do; the answer shows as the cursor. The release carries the drop out.
-// There is no drag protocol with other programs: a drag ends in this one.
+// A drag that leaves every window of this program for another program's
+// window that takes drags goes on over the drag protocol of kit/xdnd.h.
 #pragma once
 #include <X11/Intrinsic.h>
 #include <string>
@@ -65,5 +66,30 @@ int mwinTreeCopy(FileWindow* w, int x, int y);
 // shell, separated by single blanks, at the field's insertion point
 // (an XmText or XmTextField). 1 when something was inserted.
 int mwinDropIntoField(Widget field, const std::vector<std::string>& names);
+
+}  // namespace vantor
+
+namespace vantor {
+
+// ---- drags with other programs --------------------------------------------------
+// A drag from another program over the window's shell: `win` is the deepest
+// window at the pointer and (x, y) the pointer in it. Over the file pane or
+// a tree line the same decision as an internal drop's is made on the names
+// the other program offers (they are in the internal clipboard by then);
+// asks (perform 0: 1 taken, 0 refused) or carries out (perform 1: the
+// window's Copy/Move dialog, as an internal drop opens it). Anywhere else
+// is refused: the tool buttons and the command field take internal drags
+// only.
+int mwinForeignDrop(FileWindow* w, Window win, int x, int y, int perform);
+
+// The cursor kind (cursors.h) that shows another program's answer to a
+// drag (an XdndReply of kit/xdnd.h).
+int dropReplyCursor(int reply);
+
+// Connects the file windows to the kit's drag protocol with other programs
+// (kit/xdnd.h): every file window made from then on takes their drags, and
+// an internal drag that leaves every window of this program is offered to
+// them.
+void mwinInstallXdnd();
 
 }  // namespace vantor

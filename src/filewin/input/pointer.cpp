@@ -16,6 +16,7 @@
 #include "filewin/view/band.h"
 #include "filewin/view/filepane.h"
 #include "filewin/view/treepane.h"
+#include "kit/xdnd.h"
 
 namespace vantor {
 
@@ -74,6 +75,10 @@ static void release(Widget pane, FileWindow* w, XEvent* ev, const PaneOps* t) {
         if (MotionType & 1) {
             if (t->onBandEnd) t->onBandEnd(w, ev);
         } else if (MotionType & 2) {
+            // over another program that took the drag, the drop is its;
+            // the internal one then finds no window of ours and only
+            // clears the marks
+            xdndSourceRelease(ev->xbutton.time);
             mwinRunWindowProg(1);
             // the drop ran a dialog's nested loops: the window may be gone
             if (winGetListFromObj(w)) SetCursor(w->shell, curNormal);
@@ -140,7 +145,9 @@ static void motion(Widget pane, FileWindow* w, XEvent* ev, const PaneOps* t) {
             mwinFillClipboard(w, pane && pane == w->treeArea);
             CopiedToClippboard = 1;
         }
-        const int kind = dropAnswerCursor(mwinRunWindowProg(0));
+        const int answer = mwinRunWindowProg(0);
+        const int reply = xdndSourceMotion(w->shell, w, ev->xmotion.time);
+        const int kind = reply == xdndNoPeer ? dropAnswerCursor(answer) : dropReplyCursor(reply);
         SetCursor(w->shell, kind);
         trace::noteCursor(w, kind);
         return;
