@@ -301,7 +301,10 @@ TEST_F(CopyDlgTest, MenuItemsShowTheirHelpLineWhileHighlighted) {
     }
     EXPECT_EQ(windowPages, std::vector<std::string>{"WIN_MENU_WINDOW"});
 
-    winMesgArea(d->container, "1 file to copy");
+    // the dialog opens with the keyboard in the destination, whose line
+    // shows; the menu takes the keyboard and gives it back when it closes
+    const std::string before = KeyedHelp::line("CPY_DEST");
+    ASSERT_TRUE(pumpUntil([&] { return mesgAreaText(d->container) == before; })) << mesgAreaText(d->container);
     Widget label = nullptr;
     XtVaGetValues(d->container, XmNmessageWindow, &label, nullptr);
     ASSERT_NE(label, nullptr);
@@ -326,7 +329,7 @@ TEST_F(CopyDlgTest, MenuItemsShowTheirHelpLineWhileHighlighted) {
         }
         // let go off the menu: nothing runs, the text from before is back
         EXPECT_TRUE(releaseMenuOver(pane, label));
-        EXPECT_TRUE(pumpUntil([&] { return mesgAreaText(d->container) == "1 file to copy"; }))
+        EXPECT_TRUE(pumpUntil([&] { return mesgAreaText(d->container) == before; }))
             << mesgAreaText(d->container);
     }
     EXPECT_EQ(dialog(), d);

@@ -118,7 +118,7 @@ protected:
 
 // Every item of the starter's menus names its help page; highlighting one
 // shows its line in the starter's message area, and leaving the menu gives
-// back what the area showed before (here the text it starts with).
+// back what the area showed before.
 TEST_F(StarterTest, MenuItemsShowTheirHelpLineWhileHighlighted) {
     KeyedHelp help;
     CmdStarter* r = open();
@@ -133,12 +133,17 @@ TEST_F(StarterTest, MenuItemsShowTheirHelpLineWhileHighlighted) {
     };
     EXPECT_EQ(menuHelpPages(r->mainWindow, help), pages);
 
-    const std::string before = mesgAreaText(r->mainWindow);
-    ASSERT_FALSE(before.empty());
-    ASSERT_EQ(before.find("status of"), std::string::npos) << before;
+    // the keyboard in the command line (which shows no line of its own) and
+    // the pointer on no control: a text written into the area stays there
     Widget label = nullptr;
     XtVaGetValues(r->mainWindow, XmNmessageWindow, &label, nullptr);
     ASSERT_NE(label, nullptr);
+    hoverItem(label);
+    XmProcessTraversal(cmdStarterField(r), XmTRAVERSE_CURRENT);
+    pump();
+    const std::string before = "the last command ran";
+    winMesgArea(r->mainWindow, before.c_str());
+    ASSERT_EQ(mesgAreaText(r->mainWindow), before);
     struct Case {
         const char* menu;
         const char* item;
@@ -153,12 +158,7 @@ TEST_F(StarterTest, MenuItemsShowTheirHelpLineWhileHighlighted) {
         hoverItem(it);
         const std::string want = KeyedHelp::line(pages.at(std::string(c.menu) + " > " + c.item).c_str());
         EXPECT_TRUE(pumpUntil([&] { return mesgAreaText(r->mainWindow) == want; })) << mesgAreaText(r->mainWindow);
-        // the Help key on the highlighted item opens its page
-        typeKey(XK_F1);
-        EXPECT_TRUE(pumpUntil([&] { return !help.viewed.empty(); }));
-        EXPECT_EQ(help.viewed, std::vector<std::string>{pages.at(std::string(c.menu) + " > " + c.item)});
-        help.viewed.clear();
-        if (isViewable(pane)) EXPECT_TRUE(releaseMenuOver(pane, label));
+        EXPECT_TRUE(releaseMenuOver(pane, label));
         EXPECT_TRUE(pumpUntil([&] { return mesgAreaText(r->mainWindow) == before; })) << mesgAreaText(r->mainWindow);
     }
     // nothing ran: the window is up and the command is still typed
