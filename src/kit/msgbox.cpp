@@ -15,10 +15,10 @@
 
 namespace vantor {
 
-// The box's shell goes with it: destroying only the message box would leave
-// an empty dialog shell behind for every box ever shown.
 static void mbGoneCB(Widget, XtPointer client, XtPointer);
 
+// The box's shell goes with it: destroying only the message box would leave
+// an empty dialog shell behind for every box ever shown.
 static void mbClose(MbPending* p, int answer) {
     Widget shell = p->dialog ? XtParent(p->dialog) : nullptr;
     // Closed by its own answer: the record is freed once the wait ends,
