@@ -9,6 +9,7 @@
 
 #include "app/globals.h"
 #include "foundation/strutil.h"
+#include "kit/window.h"
 
 namespace vantor {
 
@@ -258,6 +259,7 @@ void winBuildWinMenu(Widget pane, XtPointer object, XtPointer) {
             if (!button) continue;
             winSetButtonLabel(button, name);
             XtAddCallback(button, XmNactivateCallback, winBuildWinMenuCB, v);
+            defMesgArea(button, "WIN_MENU_WINDOW", kMesgMenu);
             WinMenuButton data = {v, button};
             UdchAdd(wr->menuButtons, &data, btnMake, btnKeyComp);
         }
@@ -449,6 +451,13 @@ MnuItem itemWinMenuDialog[] = {
     {nullptr, "SEPARATOR", 0, nullptr, nullptr},
     {winBuildWinMenu, "SPECIAL", 0, nullptr, nullptr},
     {nullptr, nullptr, 0, nullptr, nullptr},
+};
+
+const MnuHelp winMenuDialogKeys[] = {
+    {"Window", "Iconize", "WIN_MENU_ICONIZE"},
+    {"Window", "Iconize other", "WIN_MENU_ICONOTHER"},
+    {"Window", "Iconize all to one icon", "WIN_MENU_ICONALL"},
+    {nullptr, nullptr, nullptr},
 };
 
 }  // namespace vantor

@@ -123,6 +123,9 @@ extern RegistryHooks registryHooks;
 // itemWinMenuDialog (no Close rows).
 extern MnuItem itemWinMenu[];
 extern MnuItem itemWinMenuDialog[];
+// The help keys of itemWinMenuDialog's rows (mnuHelpKeys), the same in every
+// window that carries it as its "Window" menu.
+extern const MnuHelp winMenuDialogKeys[];
 
 // Set while "Iconize all to one icon" hides and restores windows itself, so
 // that its own map and unmap requests are not recorded as the user's.

@@ -61,6 +61,12 @@ MnuMenu menuCopy[] = {
     {"Window", itemWinMenuDialog, 1, nullptr, nullptr, nullptr},
     {nullptr, nullptr, 0, nullptr, nullptr, nullptr},
 };
+// The items do what the buttons below do.
+const MnuHelp menuCopyKeys[] = {
+    {"Copy", "Copy", "CPY_OK"},
+    {"Copy", "Close", "CPY_CLOSE"},
+    {nullptr, nullptr, nullptr},
+};
 
 const char kNameCopyField[] = "Copy";
 
@@ -246,6 +252,8 @@ int cpyView(Widget parent, CopyDialog* r) {
         return 0;
     }
     mnuMake(r->container, menuCopy, r);
+    mnuHelpKeys(menuCopy, menuCopyKeys);
+    mnuHelpKeys(menuCopy, winMenuDialogKeys);
     build(r);
     fillFields(r);
     cpySetBoxes(r, r->options);

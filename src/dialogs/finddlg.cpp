@@ -68,6 +68,17 @@ MnuMenu menuFind[] = {
     {"Window", itemWinMenuDialog, 1, nullptr, nullptr, nullptr},
     {nullptr, nullptr, 0, nullptr, nullptr, nullptr},
 };
+// Start and Close do what the buttons do; the list's actions have no button.
+const MnuHelp menuFindKeys[] = {
+    {"Find", "Start", "FND_OK"},
+    {"Find", "GoTo", "FND_MENU_GOTO"},
+    {"Find", "Open", "FND_MENU_OPEN"},
+    {"Find", "Delete Selected", "FND_MENU_DELETE"},
+    {"Find", "Select All", "FND_MENU_SELECTALL"},
+    {"Find", "Unselect All", "FND_MENU_UNSELECTALL"},
+    {"Find", "Close", "FND_CLOSE"},
+    {nullptr, nullptr, nullptr},
+};
 
 constexpr const char* kNoDirectory =
     "The given directory name does not exist.\nPlease check your entry and try again !";
@@ -191,6 +202,8 @@ int fndView(Widget parent, FindDialog* r) {
         return 0;
     }
     mnuMake(r->container, menuFind, r);
+    mnuHelpKeys(menuFind, menuFindKeys);
+    mnuHelpKeys(menuFind, winMenuDialogKeys);
     Widget form = r->form;
 
     r->findField = txtCreate(form, "Find", 0, nullptr, "FND_INCLUSE");

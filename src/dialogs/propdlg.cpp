@@ -98,6 +98,12 @@ MnuMenu menuProp[] = {
     {"Window", itemWinMenuDialog, 1, nullptr, nullptr, nullptr},
     {nullptr, nullptr, 0, nullptr, nullptr, nullptr},
 };
+// The items do what the buttons below do.
+const MnuHelp menuPropKeys[] = {
+    {"Properities", "Start", "PROP_OK"},
+    {"Properities", "Close", "PROP_CLOSE"},
+    {nullptr, nullptr, nullptr},
+};
 
 // How long one slice of the size count may hold the window.
 constexpr auto kCountSlice = std::chrono::milliseconds(15);
@@ -320,6 +326,8 @@ int propView(Widget parent, PropDialog* r) {
         return 0;
     }
     mnuMake(r->container, menuProp, r);
+    mnuHelpKeys(menuProp, menuPropKeys);
+    mnuHelpKeys(menuProp, winMenuDialogKeys);
     Widget form = r->form;
 
     r->filesField = txtCreate(form, "Files", 0, nullptr, "HLP_PROP_FILES");

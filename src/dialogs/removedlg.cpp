@@ -59,6 +59,12 @@ MnuMenu menuRem[] = {
     {"Window", itemWinMenuDialog, 1, nullptr, nullptr, nullptr},
     {nullptr, nullptr, 0, nullptr, nullptr, nullptr},
 };
+// The items do what the buttons below do.
+const MnuHelp menuRemKeys[] = {
+    {"Remove", "Start", "REM_OK"},
+    {"Remove", "Close", "REM_CLOSE"},
+    {nullptr, nullptr, nullptr},
+};
 
 // A row of text attached under `above` (the form's top when null).
 void attachRow(Widget row, Widget above) {
@@ -176,6 +182,8 @@ int remView(Widget parent, RemoveDialog* r) {
         return 0;
     }
     mnuMake(r->container, menuRem, r);
+    mnuHelpKeys(menuRem, menuRemKeys);
+    mnuHelpKeys(menuRem, winMenuDialogKeys);
     Widget form = r->form;
 
     r->filesField = txtCreate(form, "Files", 0, nullptr, "REM_SOURCE");

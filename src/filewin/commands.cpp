@@ -424,7 +424,7 @@ const FileButtonRow fileButtons[kFileButtons] = {
     {"delete", 92, "MWIN_DEL", btnMwinDelCB},
     {"find", 135, "MWIN_FIND", mwinFindCB},
     {"grep", 136, "MWIN_GREP", mwinGrepCB},
-    {"exec", 96, "MWIN_GREP", mwinCommandCB},
+    {"exec", 96, "MWIN_EXEC", mwinCommandCB},
     {"large", 100, "MWIN_LARGE", mwinViewLrgIconsCB},
     {"small", 111, "MWIN_SMALL", mwinViewSmlIconsCB},
     {"details", 93, "MWIN_DETAILS", mwinViewDetailsCB},

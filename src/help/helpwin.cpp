@@ -59,6 +59,12 @@ MnuMenu menuHelp[] = {
     {"Help", itemHelp, 1, nullptr, nullptr, nullptr},
     {nullptr, nullptr, 0, nullptr, nullptr, nullptr},
 };
+// "Help for Help" opens the page of its own key.
+const MnuHelp menuHelpKeys[] = {
+    {"File", "Save Help File", "HLP_MENU_SAVE"},
+    {"Help", "Help for Help", "HLP_FOR_HELP"},
+    {nullptr, nullptr, nullptr},
+};
 
 // Under VANTOR_TRACE the window tells the end-to-end tests what it shows
 // and where its controls are, in the property _VANTOR_HELP: "key K",
@@ -150,6 +156,7 @@ int build(HelpWindow* h) {
         return 0;
     }
     mnuMake(h->mainWindow, menuHelp, h);
+    mnuHelpKeys(menuHelp, menuHelpKeys);
 
     h->close = XtVaCreateManagedWidget("Close", xmPushButtonWidgetClass, h->form, XmNleftAttachment,
                                        XmATTACH_FORM, XmNrightAttachment, XmATTACH_FORM, XmNbottomAttachment,

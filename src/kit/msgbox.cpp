@@ -15,13 +15,30 @@
 
 namespace vantor {
 
+static void mbGoneCB(Widget, XtPointer client, XtPointer);
+
 // The box's shell goes with it: destroying only the message box would leave
 // an empty dialog shell behind for every box ever shown.
 static void mbClose(MbPending* p, int answer) {
     Widget shell = p->dialog ? XtParent(p->dialog) : nullptr;
+    // Closed by its own answer: the record is freed once the wait ends,
+    // before the toolkit gets round to the box's destroy callbacks.
+    if (p->dialog) XtRemoveCallback(p->dialog, XmNdestroyCallback, mbGoneCB, p);
     if (shell) XtDestroyWidget(shell);
     p->dialog = nullptr;
     p->answer = answer;
+}
+
+// The box destroyed without an answer: its window (or the box itself) went
+// by another path while the wait was on. The wait ends as after the window
+// manager's close; the hook runs once the wait is over, outside the
+// toolkit's destroy phase.
+static void mbGoneCB(Widget, XtPointer client, XtPointer) {
+    MbPending* p = static_cast<MbPending*>(client);
+    if (!p->dialog) return;
+    p->dialog = nullptr;
+    p->answer = (p->flags & kMbClosedApart) ? kMbAnsClosed : kMbAnsCancel;
+    p->destroyed = true;
 }
 
 static void mbOkCB(Widget, XtPointer client, XtPointer) {
@@ -133,6 +150,7 @@ int MessageBox(Widget parent, const char* name, const char* message, int dialogT
         return kMbAnsFailed;
     }
     p->dialog = d;
+    XtAddCallback(d, XmNdestroyCallback, mbGoneCB, p);
     // The convenience creator forces its own dialog type over the arguments.
     XtVaSetValues(d, XmNdialogType, (XtArgVal)dialogType, nullptr);
 
@@ -160,7 +178,9 @@ int MessageBox(Widget parent, const char* name, const char* message, int dialogT
 
     WaitForCloseMessageBox(p);
     int answer = p->answer;
+    MbHook gone = p->destroyed ? p->onCancel : nullptr;
     free(p);
+    if (gone) gone();
     return answer;
 }
 

@@ -44,18 +44,22 @@ using MbHook = void (*)();
 struct MbPending {
     MbHook onOk;      // run after closing through OK
     MbHook onCancel;  // run after closing through Cancel or the window manager
-    Widget dialog;    // null once closed: ends the wait
+    Widget dialog;    // null once closed or destroyed: ends the wait
     int answer;       // -1 until answered
     int flags;
+    bool destroyed;   // the box went without an answer (its window was destroyed)
 };
 
 // Shows the box named `name` (widget name, and title unless kMbResTitle)
 // over the window of `parent` (null: topShell) and waits for the answer.
-// The hooks run inside the wait, after the box is gone.
+// The hooks run inside the wait, after the box is gone. A box destroyed
+// while it waits (its window closed or destroyed by another path) answers
+// as the window manager's close would, and its onCancel hook runs.
 int MessageBox(Widget parent, const char* name, const char* message, int dialogType,
                int flags, MbHook onOk, MbHook onCancel);
 
-// The box's local event loop: dispatches every event until p->dialog is null.
+// The box's local event loop: dispatches every event until p->dialog is null
+// (answered, or the box destroyed).
 void WaitForCloseMessageBox(MbPending* p);
 
 }  // namespace vantor

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <X11/xpm.h>
 #include <Xm/Xm.h>
 #include <Xm/DialogS.h>
@@ -178,6 +179,10 @@ static Widget mesgLabelOf(Widget w) {
 struct MesgAreaState {
     std::string resting;
     Widget helpOwner = nullptr;
+    // While a menu item's help is up: what the area showed, and whose help
+    // it was, before the menu was entered; given back when it is left.
+    std::string beforeMenu;
+    Widget beforeMenuOwner = nullptr;
 };
 static std::unordered_map<Widget, MesgAreaState> mesgAreas;
 
@@ -239,6 +244,34 @@ static void mesgWithdraw(Widget control) {
 // Every hooked control and its key (copied per widget, freed with it).
 static std::unordered_map<Widget, const char*> hookedKeys;
 
+// The menu items among them.
+static std::unordered_set<Widget> menuItems;
+
+// The text a label shows now, separators as line breaks.
+static std::string mesgShownText(Widget label) {
+    std::string text;
+    XmString xs = nullptr;
+    XtVaGetValues(label, XmNlabelString, &xs, nullptr);
+    if (!xs) return text;
+    XmStringContext ctx;
+    if (XmStringInitContext(&ctx, xs)) {
+        unsigned int length = 0;
+        XtPointer value = nullptr;
+        XmStringComponentType type;
+        while ((type = XmStringGetNextTriple(ctx, &length, &value)) != XmSTRING_COMPONENT_END) {
+            if (type == XmSTRING_COMPONENT_TEXT || type == XmSTRING_COMPONENT_LOCALE_TEXT)
+                text.append(static_cast<const char*>(value), length);
+            else if (type == XmSTRING_COMPONENT_SEPARATOR)
+                text += '\n';
+            XtFree(static_cast<char*>(value));
+            value = nullptr;
+        }
+        XmStringFreeContext(ctx);
+    }
+    XmStringFree(xs);
+    return text;
+}
+
 // The hooked control the pointer is on, if any: the Help key pressed
 // while the keyboard is elsewhere in its window opens that control's page
 // (a gadget that takes no keyboard focus is reached no other way).
@@ -256,6 +289,34 @@ static void mesgShow(Widget control, const char* key) {
 }
 
 static void mesgShowCB(Widget w, XtPointer key, XtPointer) { mesgShow(w, static_cast<const char*>(key)); }
+
+// A menu is a passing visit: whatever the area showed when the pointer or
+// keyboard went into the menu (a dialog's own text, a field's help line) is
+// kept and comes back when the menu is left. Moving from item to item keeps
+// the text from before the first.
+static void mesgMenuArmCB(Widget item, XtPointer key, XtPointer) {
+    Widget label = mesgLabelOf(item);
+    if (!label) return;
+    MesgAreaState& st = mesgAreaState(label);
+    if (!st.helpOwner || !menuItems.count(st.helpOwner)) {
+        st.beforeMenu = mesgShownText(label);
+        st.beforeMenuOwner = st.helpOwner;
+    }
+    mesgShow(item, static_cast<const char*>(key));
+}
+
+static void mesgMenuDisarmCB(Widget item, XtPointer, XtPointer) {
+    Widget label = mesgLabelOf(item);
+    if (!label) return;
+    auto found = mesgAreas.find(label);
+    // A text written while the item was up (a status line, another help)
+    // stays.
+    if (found == mesgAreas.end() || found->second.helpOwner != item) return;
+    MesgAreaState& st = found->second;
+    mesgWrite(label, st.beforeMenu.c_str());
+    st.helpOwner = st.beforeMenuOwner;
+    st.beforeMenuOwner = nullptr;
+}
 
 static void mesgWithdrawCB(Widget w, XtPointer, XtPointer) { mesgWithdraw(w); }
 
@@ -372,6 +433,8 @@ static void mesgControlGoneCB(Widget w, XtPointer key, XtPointer) {
     Widget label = mesgLabelOf(w);
     auto found = label ? mesgAreas.find(label) : mesgAreas.end();
     if (found != mesgAreas.end() && found->second.helpOwner == w) found->second.helpOwner = nullptr;
+    if (found != mesgAreas.end() && found->second.beforeMenuOwner == w) found->second.beforeMenuOwner = nullptr;
+    menuItems.erase(w);
     if (!XtIsWidget(w)) {
         auto hovered = hoveredGadget.find(XtParent(w));
         if (hovered != hoveredGadget.end() && hovered->second == w) hovered->second = nullptr;
@@ -387,8 +450,9 @@ int defMesgArea(Widget w, const char* key, int mode) {
     XtAddCallback(w, XmNdestroyCallback, mesgControlGoneCB, k);
     hookedKeys[w] = k;
     if (mode & kMesgMenu) {
-        XtAddCallback(w, XmNarmCallback, mesgShowCB, k);
-        XtAddCallback(w, XmNdisarmCallback, mesgWithdrawCB, k);
+        menuItems.insert(w);
+        XtAddCallback(w, XmNarmCallback, mesgMenuArmCB, k);
+        XtAddCallback(w, XmNdisarmCallback, mesgMenuDisarmCB, k);
         // Motif disarms the highlighted item whenever its menu closes
         // (Escape, a click elsewhere, a choice), so nothing more is needed.
     } else if (mode & kMesgList) {

@@ -38,7 +38,8 @@ constexpr int kMesgList = 2;    // browse selection shows it
 constexpr int kMesgButton = 4;  // activation shows it
 constexpr int kMesgNone = 8;    // only the Help key
 constexpr int kMesgGroup = 16;  // radio and check groups: the pointer over the box
-constexpr int kMesgMenu = 32;   // menu items: shown while armed (highlighted), gone on disarm or menu close
+constexpr int kMesgMenu = 32;   // menu items: shown while armed (highlighted); disarming or closing the
+                                // menu gives back what the area showed before the menu was entered
 
 // Hooks the widget to the help text of `key`: its help line appears in the
 // window's message area as the mode says, and the Help key opens the help

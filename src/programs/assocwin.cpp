@@ -40,6 +40,11 @@ MnuMenu menuAssoc[] = {
     {"List", itemList, 1, nullptr, nullptr, nullptr},
     {nullptr, nullptr, 0, nullptr, nullptr, nullptr},
 };
+// Close does what the Close button does.
+const MnuHelp menuAssocKeys[] = {
+    {"List", "Close", "ASS_CLOSE"},
+    {nullptr, nullptr, nullptr},
+};
 
 // Any member is welcome: the record checks its own fields.
 int acceptMember(Udch* node, void* userData) { return node && userData ? 1 : 0; }
@@ -123,6 +128,7 @@ int assView(AssWindow** windowPlace, Udch** listPlace) {
         return 0;
     }
     mnuMake(w->mainWindow, menuAssoc, w);
+    mnuHelpKeys(menuAssoc, menuAssocKeys);
 
     w->close = XtVaCreateManagedWidget(
         "Close", xmPushButtonWidgetClass, w->form, XmNleftAttachment, XmATTACH_POSITION,

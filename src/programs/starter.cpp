@@ -67,6 +67,12 @@ MnuMenu menuStarter[] = {
     {"Window", itemWinMenuDialog, 1, nullptr, nullptr, nullptr},
     {nullptr, nullptr, 0, nullptr, nullptr, nullptr},
 };
+// Run and Close do what the Execute and Close buttons do.
+const MnuHelp menuStarterKeys[] = {
+    {"Starter", "Run", "CMD_OK"},
+    {"Starter", "Close", "CMD_CLOSE"},
+    {nullptr, nullptr, nullptr},
+};
 
 std::string titleOf(const std::string& path) { return "Program Starter [" + path + "]"; }
 
@@ -204,6 +210,8 @@ int cmdView(Widget, CmdStarter* r) {
         return 0;
     }
     mnuMake(r->mainWindow, menuStarter, r);
+    mnuHelpKeys(menuStarter, menuStarterKeys);
+    mnuHelpKeys(menuStarter, winMenuDialogKeys);
     Widget form = r->form;
     XtVaSetValues(form, XmNmarginWidth, 5, XmNmarginHeight, 5, nullptr);
 

@@ -95,6 +95,12 @@ MnuMenu menuToolbar[] = {
     {"Toolbar", itemToolbar, 1, nullptr, nullptr, nullptr},
     {nullptr, nullptr, 0, nullptr, nullptr, nullptr},
 };
+// The items do what the Ok and Cancel buttons do.
+const MnuHelp menuToolbarKeys[] = {
+    {"Toolbar", "Save and Close", "TBAR_OK"},
+    {"Toolbar", "Close", "TBAR_CANCEL"},
+    {nullptr, nullptr, nullptr},
+};
 
 // The list editor's hooks: the toolbar takes every change as it is.
 int acceptAny(Udch* node, void* userData)
@@ -258,6 +264,7 @@ int tbarView(TbarEditor* r)
         return 0;
     }
     mnuMake(r->mainWindow, menuToolbar, r);
+    mnuHelpKeys(menuToolbar, menuToolbarKeys);
     Widget form = r->form;
 
     r->ok = button(form, "Ok", 1, 2, okCB, r);

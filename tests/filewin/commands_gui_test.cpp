@@ -481,6 +481,39 @@ TEST_F(MenuHelp, AHistoryRowAndTheHelpKeyOnAnItem) {
     EXPECT_TRUE(requests.empty());
 }
 
+// The tool buttons show their own help line and page: two buttons that do
+// different things never share one (exec once showed grep's).
+TEST_F(MenuHelp, EachToolButtonShowsItsOwnHelp) {
+    for (int i = 0; i < kFileButtons; ++i)
+        for (int j = i + 1; j < kFileButtons; ++j)
+            if (fileButtons[i].callback != fileButtons[j].callback) {
+                EXPECT_STRNE(fileButtons[i].helpKey, fileButtons[j].helpKey)
+                    << fileButtons[i].name << " and " << fileButtons[j].name;
+            }
+
+    winMesgStatus(w->mainWindow, "3 Files resting");
+    struct Case {
+        int button;
+        const char* key;
+    } cases[] = {{kBtnGrep, "MWIN_GREP"}, {kBtnExec, "MWIN_EXEC"}, {kBtnFind, "MWIN_FIND"}};
+    for (const Case& c : cases) {
+        Widget b = w->buttons[c.button];
+        ASSERT_NE(b, nullptr);
+        SCOPED_TRACE(XtName(b));
+        hover(b);
+        const std::string want = std::string("status of ") + c.key;
+        EXPECT_TRUE(pumpUntil([&] { return statusLine() == want; })) << statusLine();
+        helpViewed.clear();
+        XtCallCallbacks(b, XmNhelpCallback, nullptr);
+        EXPECT_EQ(helpViewed, std::vector<std::string>{c.key});
+    }
+    Widget label = nullptr;
+    XtVaGetValues(w->mainWindow, XmNmessageWindow, &label, nullptr);
+    hover(label);
+    EXPECT_TRUE(pumpUntil([&] { return statusLine() == "3 Files resting"; })) << statusLine();
+    EXPECT_TRUE(requests.empty());
+}
+
 TEST_F(MenuHelp, EveryItemOfTheMenuBarHasAHelpKey) {
     // every push button in every pull-down answers the Help key with a page
     for (MnuMenu* m = menu; m->name; ++m) {

@@ -1,5 +1,6 @@
 #include "support/guitest.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -112,6 +113,66 @@ TEST_F(MsgBoxTest, AnswersAndHooksOfAnOkCancelBox) {
         EXPECT_EQ(okRuns, c.ok);
         EXPECT_EQ(cancelRuns, c.cancel);
     }
+}
+
+// The box goes without an answer while it waits: its window is destroyed
+// (closed by the window manager, or by another path of the program), or the
+// box itself is. The wait ends with the answer of a box closed without a
+// choice, and the cancel hook runs once.
+TEST_F(MsgBoxTest, TheWaitEndsWhenTheBoxOrItsWindowIsDestroyed) {
+    struct Case {
+        const char* what;
+        bool wholeWindow;  // else only the box's own shell
+        int flags;
+        int answer;
+    } cases[] = {
+        {"its window destroyed", true, kMbOk | kMbCancel, kMbAnsCancel},
+        {"the box destroyed", false, kMbOk | kMbCancel, kMbAnsCancel},
+        {"its window destroyed, closing told apart", true, kMbOk | kMbCancel | kMbClosedApart, kMbAnsClosed},
+        {"an OK-only box, its window destroyed", true, kMbOk, kMbAnsCancel},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        okRuns = cancelRuns = 0;
+        Win doomed = makeWindow("doomed");
+        ASSERT_NE(doomed.shell, nullptr);
+        Widget shell = doomed.shell;
+        const bool wholeWindow = c.wholeWindow;
+        inLoop([shell] { return boxShown(shell, "Doomed"); },
+               [shell, wholeWindow] {
+                   Widget box = boxNamed(shell, "Doomed");
+                   XtDestroyWidget(wholeWindow ? shell : XtParent(box));
+               });
+        // A wait that never ends lets nothing below run: end the test run
+        // with a failure instead of hanging until the suite's timeout.
+        bool returned = false;
+        inLoop([&returned] { return returned; }, [] {},
+               [] {
+                   fprintf(stderr, "MessageBox did not return after its box was destroyed\n");
+                   fflush(stderr);
+                   std::_Exit(1);
+               },
+               10000);
+        int answer = MessageBox(doomed.form, "Doomed", "its window goes", kMbQuestion, c.flags, okHook,
+                                cancelHook);
+        returned = true;
+        pumpUntil([] { return pendingLoops() == 0; });
+        EXPECT_EQ(answer, c.answer);
+        EXPECT_EQ(okRuns, 0);
+        EXPECT_EQ(cancelRuns, 1);
+        if (!wholeWindow) {
+            EXPECT_EQ(boxNamed(shell, "Doomed"), nullptr);
+            XtDestroyWidget(shell);
+            pump();
+        }
+    }
+    // a box answered as usual is gone without a second answer or hook
+    EXPECT_EQ(show("Exit", "Exit vantor ?", kMbQuestion, kMbOk | kMbCancel,
+                   [](Widget b) { press(child(b, XmDIALOG_OK_BUTTON)); }),
+              kMbAnsOk);
+    pump();
+    EXPECT_EQ(okRuns, 1);
+    EXPECT_EQ(cancelRuns, 1);
 }
 
 TEST_F(MsgBoxTest, ThreeButtonBoxTakesLabelsFromResourcesAndEveryButtonCloses) {

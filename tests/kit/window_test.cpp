@@ -1,5 +1,6 @@
 #include "support/guitest.h"
 
+#include <functional>
 #include <map>
 #include <string>
 
@@ -13,6 +14,7 @@
 #include <Xm/MessageB.h>
 #include <Xm/PushB.h>
 #include <Xm/PushBG.h>
+#include <Xm/RowColumn.h>
 #include <Xm/ScrolledW.h>
 #include <Xm/TextF.h>
 
@@ -352,6 +354,61 @@ TEST_F(WindowTest, HoverShowsTheHelpLineAndLeavingGivesBackTheStatus) {
         EXPECT_TRUE(pumpUntil([&] { return labelText(label) == s.shown; }))
             << XtName(s.target) << ": message area shows '" << labelText(label) << "', want '" << s.shown << "'";
     }
+}
+
+// A menu is a passing visit: an item's line shows while it is armed, and
+// leaving the menu gives back whatever the area showed before it was
+// entered (a text written there, a control's help line), not only the
+// resting status. A text written while the item was up stays.
+TEST_F(WindowTest, MenuItemsGiveBackWhatTheAreaShowedBeforeTheMenu) {
+    helpTexts = {{"A", "first item"}, {"B", "second item"}, {"BTN", "button help"}};
+    kitHooks.helpText = testHelpText;
+    Win w = makeWindow("menus");
+    Widget label = messageLabel(w.container);
+    Widget bar = XmCreateMenuBar(w.container, const_cast<char*>("menubar"), nullptr, 0);
+    Widget pane = XmCreatePulldownMenu(bar, const_cast<char*>("File"), nullptr, 0);
+    Widget a = XtVaCreateManagedWidget("a", xmPushButtonGadgetClass, pane, nullptr);
+    Widget b = XtVaCreateManagedWidget("b", xmPushButtonGadgetClass, pane, nullptr);
+    XtManageChild(bar);
+    Widget button = XtVaCreateManagedWidget("button", xmPushButtonWidgetClass, w.form, nullptr);
+    defMesgArea(a, "A", kMesgMenu);
+    defMesgArea(b, "B", kMesgMenu);
+    defMesgArea(button, "BTN", kMesgButton);
+    winMesgStatus(w.form, "7 Files");
+    auto arm = [](Widget item) { XtCallCallbacks(item, XmNarmCallback, nullptr); };
+    auto disarm = [](Widget item) { XtCallCallbacks(item, XmNdisarmCallback, nullptr); };
+
+    struct Case {
+        const char* what;
+        std::function<void()> before;  // puts the text the menu must give back
+        std::string shownBefore;
+    } cases[] = {
+        {"the resting status", [] {}, "7 Files"},
+        {"a written text", [&] { winMesgArea(w.form, "copied 3 files"); }, "copied 3 files"},
+        {"a button's help line", [&] { XtCallCallbacks(button, XmNactivateCallback, nullptr); }, "button help"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.before();
+        ASSERT_EQ(labelText(label), c.shownBefore);
+        // item to item, in either order of the toolkit's calls
+        arm(a);
+        EXPECT_EQ(labelText(label), "first item");
+        arm(b);
+        disarm(a);
+        EXPECT_EQ(labelText(label), "second item");
+        disarm(b);
+        arm(a);
+        EXPECT_EQ(labelText(label), "first item");
+        disarm(a);
+        EXPECT_EQ(labelText(label), c.shownBefore);
+        winMesgStatus(w.form, "7 Files");
+    }
+    // a status written while an item is up stays when it is left
+    arm(a);
+    winMesgStatus(w.form, "8 Files");
+    disarm(a);
+    EXPECT_EQ(labelText(label), "8 Files");
 }
 
 TEST_F(WindowTest, TextFieldLosingFocusGivesBackTheStatusLine) {

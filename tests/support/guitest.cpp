@@ -5,7 +5,9 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <algorithm>
+#include <map>
 #include <set>
 
 #include <X11/Xatom.h>
@@ -13,6 +15,8 @@
 #include <X11/keysym.h>
 #include <Xm/Xm.h>
 #include <Xm/Label.h>
+#include <Xm/PushB.h>
+#include <Xm/PushBG.h>
 
 #include "app/globals.h"
 #include "kit/window.h"
@@ -261,6 +265,95 @@ void clickAt(Widget w, int x, int y) {
     XFlush(display);
 }
 
+void pointerButton(bool down) {
+    requireXTest();
+    xtest().button(display, Button1, down ? True : False, 0);
+    XFlush(display);
+}
+
+static void pointerToMiddle(Widget w) {
+    Dimension width = 0, height = 0;
+    XtVaGetValues(w, XmNwidth, &width, XmNheight, &height, nullptr);
+    pointerTo(w, width / 2, height / 2);
+}
+
+Widget postMenu(Widget mainWindow, const char* menu) {
+    Widget cascade = XtNameToWidget(mainWindow, (std::string("menubar.") + menu).c_str());
+    Widget pane = nullptr;
+    if (cascade) XtVaGetValues(cascade, XmNsubMenuId, &pane, nullptr);
+    if (!pane) return nullptr;
+    pointerToMiddle(cascade);
+    pointerButton(true);
+    // the window manager may hold a press into a window it has not
+    // activated back and replay it later
+    return pumpUntil([pane] { return isViewable(pane); }) ? pane : nullptr;
+}
+
+void hoverItem(Widget item) { pointerToMiddle(item); }
+
+bool releaseMenuOver(Widget pulldown, Widget away) {
+    pointerToMiddle(away);
+    pointerButton(false);
+    return pumpUntil([pulldown] { return !isViewable(pulldown); });
+}
+
+std::string mesgAreaText(Widget mainWindow) {
+    Widget label = nullptr;
+    XtVaGetValues(mainWindow, XmNmessageWindow, &label, nullptr);
+    return label ? labelText(label) : std::string();
+}
+
+namespace {
+KeyedHelp* keyedHelp = nullptr;
+std::map<std::string, std::string> keyedLines;
+const char* keyedLine(const char* key) {
+    std::string& t = keyedLines[key ? key : ""];
+    if (t.empty()) t = KeyedHelp::line(key ? key : "");
+    return t.c_str();
+}
+void keyedView(const char* key) {
+    if (keyedHelp) keyedHelp->viewed.push_back(key ? key : "");
+}
+}  // namespace
+
+KeyedHelp::KeyedHelp() : saved_(kitHooks) {
+    keyedHelp = this;
+    kitHooks.helpText = keyedLine;
+    kitHooks.helpView = keyedView;
+}
+
+KeyedHelp::~KeyedHelp() {
+    kitHooks = saved_;
+    keyedHelp = nullptr;
+}
+
+std::map<std::string, std::string> menuHelpPages(Widget mainWindow, KeyedHelp& help) {
+    std::map<std::string, std::string> pages;
+    Widget bar = XtNameToWidget(mainWindow, "menubar");
+    if (!bar) return pages;
+    WidgetList cascades = nullptr;
+    Cardinal count = 0;
+    XtVaGetValues(bar, XmNchildren, &cascades, XmNnumChildren, &count, nullptr);
+    for (Cardinal c = 0; c < count; ++c) {
+        Widget pane = nullptr;
+        XtVaGetValues(cascades[c], XmNsubMenuId, &pane, nullptr);
+        if (!pane) continue;
+        const std::string menu = XtName(cascades[c]);
+        WidgetList items = nullptr;
+        Cardinal n = 0;
+        XtVaGetValues(pane, XmNchildren, &items, XmNnumChildren, &n, nullptr);
+        for (Cardinal i = 0; i < n; ++i) {
+            if (menu == "Window" && !strcmp(XtName(items[i]), "SEPARATOR")) break;
+            if (!XmIsPushButtonGadget(items[i]) && !XmIsPushButton(items[i])) continue;
+            help.viewed.clear();
+            XtCallCallbacks(items[i], XmNhelpCallback, nullptr);
+            pages[menu + " > " + XtName(items[i])] = help.viewed.empty() ? "" : help.viewed.front();
+        }
+    }
+    help.viewed.clear();
+    return pages;
+}
+
 void click(Widget w) {
     Dimension width = 0, height = 0;
     XtVaGetValues(w, XmNwidth, &width, XmNheight, &height, nullptr);
@@ -273,6 +366,14 @@ void focusWindow(Widget w) {
     if (!shell || !XtIsRealized(shell)) return;
     XSetInputFocus(display, XtWindow(shell), RevertToParent, CurrentTime);
     pump();
+}
+
+void typeKey(KeySym key) {
+    requireXTest();
+    KeyCode code = XKeysymToKeycode(display, key);
+    xtest().key(display, code, True, 0);
+    xtest().key(display, code, False, 0);
+    XFlush(display);
 }
 
 void sendKey(Widget w, KeySym key, unsigned int modifiers) {

@@ -38,11 +38,14 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
 #include <X11/Intrinsic.h>
 #include <Xm/Xm.h>
+
+#include "kit/window.h"
 
 namespace vantor::guitest {
 
@@ -94,6 +97,41 @@ void clickAt(Widget w, int x, int y);    // button 1 press and release at (x, y)
 void focusWindow(Widget w);              // give w's shell the keyboard focus
 void sendKey(Widget w, KeySym key, unsigned int modifiers = 0);  // focus w's window, type the key
 void sendDeleteWindow(Widget shell);     // the window manager's close request
+void pointerButton(bool down);           // button 1 pressed or released where the pointer is
+void typeKey(KeySym key);                // a key typed wherever the keyboard is (a posted menu holds it)
+
+// Menus worked as a user drags through them. postMenu presses button 1 on
+// the cascade `menu` of the main window's menu bar and keeps it down; it
+// returns the pull-down once shown (null otherwise). hoverItem moves the
+// pointer onto an item; releaseMenuOver lets the button go over `away`, off
+// the menu, so that the menu closes and no item runs.
+Widget postMenu(Widget mainWindow, const char* menu);
+void hoverItem(Widget item);
+bool releaseMenuOver(Widget pulldown, Widget away);
+// The text the message area of a main window shows ("" without one).
+std::string mesgAreaText(Widget mainWindow);
+
+// Stands in for the help system while it lives: every key's help line is
+// "status of KEY", so that a shown line tells whose it is, and the help
+// pages asked for (the Help key) are recorded in `viewed`.
+class KeyedHelp {
+public:
+    KeyedHelp();
+    ~KeyedHelp();
+    KeyedHelp(const KeyedHelp&) = delete;
+    KeyedHelp& operator=(const KeyedHelp&) = delete;
+    static std::string line(const char* key) { return std::string("status of ") + key; }
+    std::vector<std::string> viewed;
+
+private:
+    KitHooks saved_;
+};
+
+// The help page the Help key asks for on every push button of every
+// pull-down of the main window's menu bar, by "Menu > Item" ("" when it
+// asks for none). The entries a window adds at run time (after the
+// separator of a "Window" menu, one per open window) are left out.
+std::map<std::string, std::string> menuHelpPages(Widget mainWindow, KeyedHelp& help);
 
 // Names and text.
 // Compound strings as text, each separator as "\n".

@@ -265,6 +265,78 @@ TEST_F(CopyDlgTest, OpeningShowsTheListWithNamesWholeAndTheStoredOptions) {
     EXPECT_EQ(d->sources, (NameList{"/tmp/a\nb"}));
 }
 
+// Every item of the dialog's menus names its help page; highlighting one
+// shows its line in the dialog's message area, and leaving the menu gives
+// back what the area showed before.
+TEST_F(CopyDlgTest, MenuItemsShowTheirHelpLineWhileHighlighted) {
+    KeyedHelp help;
+    writeFile(tmp.at("src/a"), "A");
+    CopyDialog* d = open({tmp.at("src/a")}, tmp.at("dst").c_str());
+    ASSERT_NE(d, nullptr);
+    // the items that do what a button does share its page; the Window
+    // menu's are those of every dialog
+    const std::map<std::string, std::string> pages = {
+        {"Copy > Copy", "CPY_OK"},
+        {"Copy > Close", "CPY_CLOSE"},
+        {"Window > Iconize", "WIN_MENU_ICONIZE"},
+        {"Window > Iconize other", "WIN_MENU_ICONOTHER"},
+        {"Window > Iconize all to one icon", "WIN_MENU_ICONALL"},
+    };
+    EXPECT_EQ(menuHelpPages(d->container, help), pages);
+    // below those, an entry for each other window: here the file window
+    Widget windowPane = nullptr;
+    XtVaGetValues(XtNameToWidget(d->container, "menubar.Window"), XmNsubMenuId, &windowPane, nullptr);
+    ASSERT_NE(windowPane, nullptr);
+    WidgetList kids = nullptr;
+    Cardinal n = 0;
+    XtVaGetValues(windowPane, XmNchildren, &kids, XmNnumChildren, &n, nullptr);
+    std::vector<std::string> windowPages;
+    for (Cardinal i = 0, below = 0; i < n; ++i) {
+        if (!std::strcmp(XtName(kids[i]), "SEPARATOR")) below = 1;
+        else if (below && XtIsManaged(kids[i])) {
+            XtCallCallbacks(kids[i], XmNhelpCallback, nullptr);
+            windowPages.insert(windowPages.end(), help.viewed.begin(), help.viewed.end());
+            help.viewed.clear();
+        }
+    }
+    EXPECT_EQ(windowPages, std::vector<std::string>{"WIN_MENU_WINDOW"});
+
+    // the dialog opens with the keyboard in the destination, whose line
+    // shows; the menu takes the keyboard and gives it back when it closes
+    const std::string before = KeyedHelp::line("CPY_DEST");
+    ASSERT_TRUE(pumpUntil([&] { return mesgAreaText(d->container) == before; })) << mesgAreaText(d->container);
+    Widget label = nullptr;
+    XtVaGetValues(d->container, XmNmessageWindow, &label, nullptr);
+    ASSERT_NE(label, nullptr);
+    struct Case {
+        const char* menu;
+        std::vector<const char*> items;  // highlighted one after the other
+    } cases[] = {
+        {"Copy", {"Copy", "Close"}},
+        {"Window", {"Iconize other"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.menu);
+        Widget pane = postMenu(d->container, c.menu);
+        ASSERT_NE(pane, nullptr);
+        for (const char* item : c.items) {
+            Widget it = XtNameToWidget(pane, item);
+            ASSERT_NE(it, nullptr) << item;
+            hoverItem(it);
+            const std::string want = KeyedHelp::line(pages.at(std::string(c.menu) + " > " + item).c_str());
+            EXPECT_TRUE(pumpUntil([&] { return mesgAreaText(d->container) == want; }))
+                << item << ": " << mesgAreaText(d->container);
+        }
+        // let go off the menu: nothing runs, the text from before is back
+        EXPECT_TRUE(releaseMenuOver(pane, label));
+        EXPECT_TRUE(pumpUntil([&] { return mesgAreaText(d->container) == before; }))
+            << mesgAreaText(d->container);
+    }
+    EXPECT_EQ(dialog(), d);
+    EXPECT_TRUE(isViewable(d->shell));
+    EXPECT_FALSE(exists(tmp.at("dst/a")));
+}
+
 TEST_F(CopyDlgTest, DestinationRules) {
     writeFile(tmp.at("src/a"), "A");
     writeFile(tmp.at("src/b c"), "B");

@@ -20,6 +20,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <map>
 #include <vector>
 
 #include "app/globals.h"
@@ -219,6 +220,27 @@ public:
         return out;
     }
 };
+
+// Start and Close share the buttons' pages; the list's actions have their own.
+TEST_F(FindDialogTest, EveryMenuItemNamesItsHelpPage) {
+    guitest::KeyedHelp help;
+    openFind();
+    FindDialog* r = dlg();
+    ASSERT_NE(r, nullptr);
+    const std::map<std::string, std::string> pages = {
+        {"Find > Start", "FND_OK"},
+        {"Find > GoTo", "FND_MENU_GOTO"},
+        {"Find > Open", "FND_MENU_OPEN"},
+        {"Find > Delete Selected", "FND_MENU_DELETE"},
+        {"Find > Select All", "FND_MENU_SELECTALL"},
+        {"Find > Unselect All", "FND_MENU_UNSELECTALL"},
+        {"Find > Close", "FND_CLOSE"},
+        {"Window > Iconize", "WIN_MENU_ICONIZE"},
+        {"Window > Iconize other", "WIN_MENU_ICONOTHER"},
+        {"Window > Iconize all to one icon", "WIN_MENU_ICONALL"},
+    };
+    EXPECT_EQ(guitest::menuHelpPages(r->container, help), pages);
+}
 
 TEST_F(FindDialogTest, OpensInTheWindowsDirectoryWithItsStartingValues) {
     ASSERT_TRUE(mwinChangeTo(w, at("t").c_str()));

@@ -20,6 +20,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <map>
 #include <vector>
 
 #include <Xm/MessageB.h>
@@ -129,6 +130,22 @@ public:
         pump();
     }
 };
+
+TEST_F(PropDialogTest, EveryMenuItemNamesItsHelpPage) {
+    guitest::KeyedHelp help;
+    writeFile(at("six"), 1, 0600);
+    ASSERT_EQ(open({at("six")}), 1);
+    PropDialog* r = dlg();
+    ASSERT_NE(r, nullptr);
+    const std::map<std::string, std::string> pages = {
+        {"Properities > Start", "PROP_OK"},
+        {"Properities > Close", "PROP_CLOSE"},
+        {"Window > Iconize", "WIN_MENU_ICONIZE"},
+        {"Window > Iconize other", "WIN_MENU_ICONOTHER"},
+        {"Window > Iconize all to one icon", "WIN_MENU_ICONALL"},
+    };
+    EXPECT_EQ(guitest::menuHelpPages(r->container, help), pages);
+}
 
 TEST_F(PropDialogTest, ShowsTheMergedBitsOwnersAndTheSizeSummary) {
     mkdir(at("d").c_str(), 0755);

@@ -16,6 +16,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <map>
 #include <vector>
 
 #include <Xm/MessageB.h>
@@ -114,6 +115,22 @@ public:
     }
     bool shown() { return dlg() && dlg()->shell && isViewable(dlg()->shell); }
 };
+
+TEST_F(RemoveDialogTest, EveryMenuItemNamesItsHelpPage) {
+    guitest::KeyedHelp help;
+    touch(at("plain"));
+    ASSERT_EQ(open({at("plain")}), 1);
+    RemoveDialog* r = dlg();
+    ASSERT_NE(r, nullptr);
+    const std::map<std::string, std::string> pages = {
+        {"Remove > Start", "REM_OK"},
+        {"Remove > Close", "REM_CLOSE"},
+        {"Window > Iconize", "WIN_MENU_ICONIZE"},
+        {"Window > Iconize other", "WIN_MENU_ICONOTHER"},
+        {"Window > Iconize all to one icon", "WIN_MENU_ICONALL"},
+    };
+    EXPECT_EQ(guitest::menuHelpPages(r->container, help), pages);
+}
 
 TEST_F(RemoveDialogTest, OpensWithTheListAndTheOptionsOffOnOffEachTimeItIsMade) {
     touch(at("a b"));

@@ -120,6 +120,16 @@ TEST_F(HelpWin, ModStoresTheTextAndExitRewritesTheFile) {
     UdchEmptyAndDel(back, hlpListDest);
 }
 
+TEST_F(HelpWin, EveryMenuItemNamesItsHelpPage) {
+    ASSERT_EQ(hlpView(helpWindow, "CMD_OK"), 1);
+    guitest::KeyedHelp help;
+    const std::map<std::string, std::string> pages = {
+        {"File > Save Help File", "HLP_MENU_SAVE"},
+        {"Help > Help for Help", "HLP_FOR_HELP"},
+    };
+    EXPECT_EQ(guitest::menuHelpPages(helpWindow->mainWindow, help), pages);
+}
+
 TEST_F(HelpWin, HelpForHelpAndSaveFromTheMenus) {
     ASSERT_EQ(hlpView(helpWindow, "CMD_OK"), 1);
     ASSERT_TRUE(pumpUntil([&] { return shownAt("CMD_OK"); }));

@@ -15,6 +15,7 @@
 #include <Xm/TextF.h>
 
 #include <string>
+#include <map>
 #include <vector>
 
 #include "filewin/icons.h"
@@ -137,6 +138,14 @@ TEST_F(AssocWindows, TheIconExtensionEditorHasTwoColumnsAndFeedsTheFilePane) {
     EXPECT_STREQ(assListExec(n), "echo no program assocciated with this pattern");
     EXPECT_STREQ(assListMode(n), "xterm");
     EXPECT_EQ(assMatch(assList, "pic.vpic"), nullptr) << "the other list is not touched";
+}
+
+TEST_F(AssocWindows, TheMenuItemNamesTheCloseButtonsHelpPage) {
+    guitest::KeyedHelp help;
+    chooseOption("Association list");
+    ASSERT_NE(assWindow, nullptr);
+    const std::map<std::string, std::string> pages = {{"List > Close", "ASS_CLOSE"}};
+    EXPECT_EQ(guitest::menuHelpPages(assWindow->mainWindow, help), pages);
 }
 
 TEST_F(AssocWindows, EveryCloseDestroysTheWindowAndAViewBuildsItAgain) {

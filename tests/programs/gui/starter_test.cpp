@@ -16,6 +16,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 
@@ -114,6 +115,57 @@ protected:
         XmToggleButtonGadgetSetState(r->flagGroup->toggles[1], !on, True);
     }
 };
+
+// Every item of the starter's menus names its help page; highlighting one
+// shows its line in the starter's message area, and leaving the menu gives
+// back what the area showed before.
+TEST_F(StarterTest, MenuItemsShowTheirHelpLineWhileHighlighted) {
+    KeyedHelp help;
+    CmdStarter* r = open();
+    ASSERT_NE(r, nullptr);
+    // Run and Close do what the Execute and Close buttons do
+    const std::map<std::string, std::string> pages = {
+        {"Starter > Run", "CMD_OK"},
+        {"Starter > Close", "CMD_CLOSE"},
+        {"Window > Iconize", "WIN_MENU_ICONIZE"},
+        {"Window > Iconize other", "WIN_MENU_ICONOTHER"},
+        {"Window > Iconize all to one icon", "WIN_MENU_ICONALL"},
+    };
+    EXPECT_EQ(menuHelpPages(r->mainWindow, help), pages);
+
+    // the keyboard in the command line (which shows no line of its own) and
+    // the pointer on no control: a text written into the area stays there
+    Widget label = nullptr;
+    XtVaGetValues(r->mainWindow, XmNmessageWindow, &label, nullptr);
+    ASSERT_NE(label, nullptr);
+    hoverItem(label);
+    XmProcessTraversal(cmdStarterField(r), XmTRAVERSE_CURRENT);
+    pump();
+    const std::string before = "the last command ran";
+    winMesgArea(r->mainWindow, before.c_str());
+    ASSERT_EQ(mesgAreaText(r->mainWindow), before);
+    struct Case {
+        const char* menu;
+        const char* item;
+    } cases[] = {{"Starter", "Close"}, {"Window", "Iconize all to one icon"}, {"Starter", "Run"}};
+    type(r, "touch ran");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.menu) + " > " + c.item);
+        Widget pane = postMenu(r->mainWindow, c.menu);
+        ASSERT_NE(pane, nullptr);
+        Widget it = XtNameToWidget(pane, c.item);
+        ASSERT_NE(it, nullptr);
+        hoverItem(it);
+        const std::string want = KeyedHelp::line(pages.at(std::string(c.menu) + " > " + c.item).c_str());
+        EXPECT_TRUE(pumpUntil([&] { return mesgAreaText(r->mainWindow) == want; })) << mesgAreaText(r->mainWindow);
+        EXPECT_TRUE(releaseMenuOver(pane, label));
+        EXPECT_TRUE(pumpUntil([&] { return mesgAreaText(r->mainWindow) == before; })) << mesgAreaText(r->mainWindow);
+    }
+    // nothing ran: the window is up and the command is still typed
+    EXPECT_TRUE(isViewable(r->shell));
+    EXPECT_FALSE(exists(home + "/ran"));
+    EXPECT_FALSE(exists(a + "/ran"));
+}
 
 TEST_F(StarterTest, TheTitledDirectoryIsTheOneCommandsRunIn) {
     ASSERT_EQ(dirChangeDir(a.c_str()), 1);

@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <map>
 #include <vector>
 
 #include "app/globals.h"
@@ -116,6 +117,17 @@ protected:
         return said;
     }
 };
+
+// The items do what the Ok and Cancel buttons do.
+TEST_F(ToolbarEditTest, MenuItemsNameTheButtonsHelpPages)
+{
+    KeyedHelp help;
+    const std::map<std::string, std::string> pages = {
+        {"Toolbar > Save and Close", "TBAR_OK"},
+        {"Toolbar > Close", "TBAR_CANCEL"},
+    };
+    EXPECT_EQ(menuHelpPages(r->mainWindow, help), pages);
+}
 
 TEST_F(ToolbarEditTest, ShowsTheListPathAndLayout)
 {
