@@ -157,6 +157,9 @@ String fallbackres[] = {
     "*FindBreakDialog*okLabelString: Continue",
     "*FindBreakDialog*cancelLabelString: Cancel",
     "*FindBreakDialog.dialogTitle: Find",
+    // The Remove dialog's "Move to Trash" starts off; a user's resource
+    // "vantor*Remove*Move to Trash.set: True" turns it on.
+    "*Remove*Remove Trash.Move to Trash.set: False",
     nullptr,
 };
 
