@@ -162,5 +162,30 @@ TEST_F(RemoveTrashTest, AFullDiskIsReportedWithItsReasonAndNothingMoves) {
     EXPECT_FALSE(exists(trash("info/f.trashinfo")));
 }
 
+// The dialog with the option on, for the documentation; written only when
+// VANTOR_SHOT_DIR names a directory.
+TEST_F(RemoveTrashTest, Screenshot) {
+    const char* shots = getenv("VANTOR_SHOT_DIR");
+    if (!shots) GTEST_SKIP() << "set VANTOR_SHOT_DIR to write the screenshot";
+    std::ofstream(at("old notes.txt")) << "x";
+    ASSERT_EQ(mwinRequestRemove(w, {at("old notes.txt")}, kDelSelection), 1);
+    RemoveDialog* r = dlg();
+    ASSERT_TRUE(guitest::waitViewable(r->shell));
+    XtVaSetValues(r->shell, XmNx, 20, XmNy, 20, nullptr);
+    XmToggleButtonGadgetSetState(r->trashBox->toggles[0], True, True);
+    XSync(display, False);
+    pump();
+    Window child;
+    int x = 0, y = 0;
+    XTranslateCoordinates(display, XtWindow(r->shell), rootWindow, 0, 0, &x, &y, &child);
+    Dimension wd = 0, ht = 0;
+    XtVaGetValues(r->shell, XmNwidth, &wd, XmNheight, &ht, nullptr);
+    std::string cmd = "import -window root -crop " + std::to_string(wd + 20) + "x" +
+                      std::to_string(ht + 40) + "+" + std::to_string(x > 10 ? x - 10 : 0) + "+" +
+                      std::to_string(y > 30 ? y - 30 : 0) + " '" + shots +
+                      "/remove-trash.png' 2>/dev/null";
+    EXPECT_EQ(std::system(cmd.c_str()), 0);
+}
+
 }  // namespace
 }  // namespace vantor
