@@ -5,7 +5,6 @@
 #include "dirmodel/trash.h"
 #include "filewin/dialogops.h"
 #include "filewin/loading.h"
-#include "kit/display.h"
 #include "kit/msgbox.h"
 
 namespace vantor {

@@ -126,14 +126,18 @@ uint32_t RemoveRunner::trashAll(uint32_t flags)
         flags |= onProgress(path.c_str(), this);
         if (flags & rmAbort)
             break;
-        std::string parent, base;
-        splitPath(path.c_str(), parent, base);
-        struct stat st;
-        bool isDir = sysStatAt(AT_FDCWD, path.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode);
-        if (!isDir && ((keepPat.active() && keepPat.matches(base.c_str())) ||
-                       (removePat.active() && !removePat.matches(base.c_str())))) {
-            meter_.entriesDone(1);
-            continue;
+        if (removePat.active() || keepPat.active()) {
+            // Only a filter needs to know what the entry is.
+            std::string parent, base;
+            splitPath(path.c_str(), parent, base);
+            struct stat st;
+            bool isDir = sysStatAt(AT_FDCWD, path.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+                         S_ISDIR(st.st_mode);
+            if (!isDir && ((keepPat.active() && keepPat.matches(base.c_str())) ||
+                           (removePat.active() && !removePat.matches(base.c_str())))) {
+                meter_.entriesDone(1);
+                continue;
+            }
         }
         if (flags & rmAskEach) {
             uint32_t answer = onQuestion(path.c_str(), this);
