@@ -159,6 +159,9 @@ String fallbackres[] = {
     "*FindBreakDialog.dialogTitle: Find",
     // names dropped by another program that cannot be taken
     "*DropError.dialogTitle: Drop Error",
+    // The Remove dialog's "Move to Trash" starts off; a user's resource
+    // "vantor*Remove*Move to Trash.set: True" turns it on.
+    "*Remove*Remove Trash.Move to Trash.set: False",
     nullptr,
 };
 

@@ -48,6 +48,19 @@ MnuMenu mnuRemFlaggs[] = {
     {nullptr, nullptr, 0, nullptr, nullptr, nullptr},
 };
 
+// "Move to Trash" stands apart from the removal's options, with a help
+// line of its own. Its state when the window is made comes from the
+// resources (the toggle's "set"), so a user who wants the trash always
+// says so once.
+MnuItem itemRemTrash[] = {
+    {remFlaggsCB, "Move to Trash", 1, nullptr, nullptr},
+    {nullptr, nullptr, 0, nullptr, nullptr},
+};
+MnuMenu mnuRemTrash[] = {
+    {"Remove Trash", itemRemTrash, 1, nullptr, nullptr, nullptr},
+    {nullptr, nullptr, 0, nullptr, nullptr, nullptr},
+};
+
 MnuItem itemRem[] = {
     {btnRemOkCB, "Start", 1, nullptr, nullptr},
     {nullptr, "SEPARATOR", 1, nullptr, nullptr},
@@ -95,8 +108,9 @@ void dropControls(RemoveDialog* r) {
     txtDest(r->keepFilterField);
     txtDest(r->removeFilterField);
     radDest(r->flagBoxes);
+    radDest(r->trashBox);
     r->filesField = r->keepFilterField = r->removeFilterField = nullptr;
-    r->flagBoxes = nullptr;
+    r->flagBoxes = r->trashBox = nullptr;
     r->stateLabel = r->progressLabel = r->startButton = r->closeButton = nullptr;
     r->container = r->form = nullptr;
 }
@@ -114,6 +128,7 @@ void publishControls(RemoveDialog* r) {
     const char* boxes[] = {"ask", "emptyDirs", "recursive"};
     for (int i = 0; i < r->flagBoxes->count && i < 3; ++i)
         controls.emplace_back(boxes[i], r->flagBoxes->toggles[i]);
+    if (r->trashBox && r->trashBox->count == 1) controls.emplace_back("trash", r->trashBox->toggles[0]);
     trace::publishControls(r->shell, controls);
 }
 
@@ -211,12 +226,17 @@ int remView(Widget parent, RemoveDialog* r) {
     r->stateLabel = fromBelow(xmLabelWidgetClass, "Remove State ", form, r->progressLabel);
     Widget sepState = fromBelow(xmSeparatorWidgetClass, "separator", form, r->stateLabel);
 
+    r->trashBox = radCreate(form, mnuRemTrash, "REM_TRASH", r, kRadCheck);
+    XtVaSetValues(r->trashBox->box, XmNnumColumns, 1, XmNleftAttachment, XmATTACH_FORM,
+                  XmNleftOffset, 5, XmNrightAttachment, XmATTACH_FORM, XmNrightOffset, 5,
+                  XmNbottomAttachment, XmATTACH_WIDGET, XmNbottomWidget, sepState,
+                  XmNbottomOffset, 0, nullptr);
     r->flagBoxes = radCreate(form, mnuRemFlaggs, "REM_FLAGGS", r, kRadCheck);
     XtVaSetValues(r->flagBoxes->box, XmNnumColumns, 1, XmNleftAttachment, XmATTACH_FORM,
                   XmNleftOffset, 5, XmNrightAttachment, XmATTACH_FORM, XmNrightOffset, 5,
                   XmNtopAttachment, XmATTACH_WIDGET, XmNtopWidget, sepFlags, XmNtopOffset, 5,
-                  XmNbottomAttachment, XmATTACH_WIDGET, XmNbottomWidget, sepState,
-                  XmNbottomOffset, 5, nullptr);
+                  XmNbottomAttachment, XmATTACH_WIDGET, XmNbottomWidget, r->trashBox->box,
+                  XmNbottomOffset, 0, nullptr);
     // The options are not remembered between openings.
     for (int i = 0; i < r->flagBoxes->count && i < 3; ++i)
         XmToggleButtonGadgetSetState(r->flagBoxes->toggles[i], kBoxInitially[i], False);
@@ -264,6 +284,7 @@ int remStart(RemoveDialog* r) {
     req.flags = 0;
     for (int i = 0; r->flagBoxes && i < r->flagBoxes->count && i < 3; ++i)
         if (radValueNum(r->flagBoxes, i) == 1) req.flags |= kFlagOfBox[i];
+    req.toTrash = radValueNum(r->trashBox, 0) == 1;
 
     r->lastOutcome = r->runner.remStart(req);
     const RunOutcome& o = r->lastOutcome;
@@ -334,6 +355,15 @@ RunAnswer RemoveDialog::remError(const std::string& path, const std::string& rea
                  reason.empty() ? "failed" : reason.c_str());
     std::fflush(stderr);
     return dlgAsk(shell, "RemoveError", "Error by Removing\n[" + path + "]", kMbError,
+                  kMbOk | kMbCancel | kMbResTitle, RunAnswer::Skip, RunAnswer::Cancel,
+                  RunAnswer::Cancel);
+}
+
+RunAnswer RemoveDialog::remTrashError(const std::string& path, const std::string& message) {
+    // Here the reason is the news: no trash on that volume, a full disk.
+    std::fprintf(stderr, "remTrashError: [%s]: %s\n", path.c_str(), message.c_str());
+    std::fflush(stderr);
+    return dlgAsk(shell, "RemoveError", "Error by Moving to Trash\n" + message, kMbError,
                   kMbOk | kMbCancel | kMbResTitle, RunAnswer::Skip, RunAnswer::Cancel,
                   RunAnswer::Cancel);
 }

@@ -35,6 +35,7 @@ struct RemoveDialog final : RemoveRunView {
     Txt* keepFilterField = nullptr;    // "Don't Remove Filter"
     Txt* removeFilterField = nullptr;  // "Remove Filter", "*" when made
     Rad* flagBoxes = nullptr;          // the three options
+    Rad* trashBox = nullptr;           // "Move to Trash"
     Widget stateLabel = nullptr;       // "Remove State ": the path being worked on
     Widget progressLabel = nullptr;    // the whole run: entries done, rate, time left
     Widget startButton = nullptr;      // "Start", "Stop" during a run
@@ -53,6 +54,7 @@ struct RemoveDialog final : RemoveRunView {
 
     RunAnswer remAsk(const std::string& path) override;
     RunAnswer remError(const std::string& path, const std::string& reason) override;
+    RunAnswer remTrashError(const std::string& path, const std::string& message) override;
     void remViewState(const std::string& path, const RunFigures& figures,
                       const std::string& line) override;
     bool remDispatch() override;

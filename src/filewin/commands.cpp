@@ -16,6 +16,7 @@
 #include "filewin/loading.h"
 #include "filewin/model/sortorder.h"
 #include "filewin/panes.h"
+#include "filewin/restore.h"
 #include "filewin/trace.h"
 #include "filewin/view/filepane.h"
 #include "filewin/view/paint.h"
@@ -277,6 +278,9 @@ static MnuItem itemEdit[] = {
     {mwinCopySelectionCB, "Copy Selected to clipboard", 1, nullptr, nullptr},
     {nullptr, "SEPARATOR", 0, nullptr, nullptr},
     {mwinPropCB, "Properities", 1, nullptr, nullptr},
+    // Last, so that the items above keep their places for the keyboard.
+    {nullptr, "SEPARATOR", 0, nullptr, nullptr},
+    {mwinRestoreCB, "Restore", 1, nullptr, nullptr},  // out of a trash's files folder
     {nullptr, nullptr, 0, nullptr, nullptr},
 };
 
@@ -374,6 +378,7 @@ const MnuHelp menuHelp[] = {
     {"Edit", "Unselect All", "MWIN_MENU_UNSELECTALL"},
     {"Edit", "Copy Selected to clipboard", "MWIN_MENU_CLIPBOARD"},
     {"Edit", "Properities", "MWIN_PROP"},
+    {"Edit", "Restore", "MWIN_MENU_RESTORE"},
     {"View", "Show All Levels", "MWIN_MENU_ALLLEVELS"},
     {"View", "Large Icons", "MWIN_LARGE"},
     {"View", "Smale Icons", "MWIN_SMALL"},

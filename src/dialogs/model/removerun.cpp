@@ -1,10 +1,14 @@
 #include "dialogs/model/removerun.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
 #include "dialogs/model/copyrun.h"
+#include "dirmodel/fdutil.h"
 #include "foundation/wildcard.h"
 
 namespace vantor {
@@ -45,36 +49,14 @@ RunOutcome RemoveRunner::remStart(const RemoveRequest& request)
 
     busy_ = true;
     firstErr_ = 0;
-    RunTotals totals;
-    std::vector<int64_t> perSource;
-    pacer_.restart();
-    if (run_.countFirst) {
-        bool stopped = false;
-        totals = runCountSources(run_.sources, (run_.flags & rmRecursive) != 0, &perSource,
-                                 false, [this, &stopped] {
-                                     if (pacer_.due())
-                                         stopped = view_.remDispatch();
-                                     return !stopped;
-                                 });
-        if (stopped) {  // Stop while counting: nothing was removed yet
-            busy_ = false;
-            o.end = RunEnd::Aborted;
-            o.message = kRemoveAborted;
-            return o;
-        }
-    }
-    meter_.start(totals, clock_());
-
     uint32_t flags = run_.flags & (rmAskEach | rmRecursive | rmEmptyDirs);
-    for (size_t i = 0; i < run_.sources.size(); ++i) {
-        // The engine's progress calls are paced, so entries inside one
-        // path are not seen one by one: the count moves path by path.
-        flags |= RecursiveRemove(run_.sources[i].c_str(), run_.removePattern.c_str(),
-                                 run_.keepPattern.c_str(), &RemoveRunner::onProgress,
-                                 &RemoveRunner::onQuestion, &RemoveRunner::onError, flags, this);
-        meter_.entriesDone(i < perSource.size() ? perSource[i] : 1);
-        if (flags & rmAbort)
-            break;
+    bool stoppedCounting = false;
+    flags = run_.toTrash ? trashAll(flags) : removeAll(flags, stoppedCounting);
+    if (stoppedCounting) {  // Stop while counting: nothing was removed yet
+        busy_ = false;
+        o.end = RunEnd::Aborted;
+        o.message = kRemoveAborted;
+        return o;
     }
     busy_ = false;
 
@@ -91,6 +73,97 @@ RunOutcome RemoveRunner::remStart(const RemoveRequest& request)
             o.message += "\n[" + o.reason + "]";
     }
     return o;
+}
+
+uint32_t RemoveRunner::removeAll(uint32_t flags, bool& stoppedCounting)
+{
+    RunTotals totals;
+    std::vector<int64_t> perSource;
+    pacer_.restart();
+    if (run_.countFirst) {
+        bool stopped = false;
+        totals = runCountSources(run_.sources, (run_.flags & rmRecursive) != 0, &perSource,
+                                 false, [this, &stopped] {
+                                     if (pacer_.due())
+                                         stopped = view_.remDispatch();
+                                     return !stopped;
+                                 });
+        if (stopped) {
+            stoppedCounting = true;
+            return flags;
+        }
+    }
+    meter_.start(totals, clock_());
+
+    for (size_t i = 0; i < run_.sources.size(); ++i) {
+        // The engine's progress calls are paced, so entries inside one
+        // path are not seen one by one: the count moves path by path.
+        flags |= RecursiveRemove(run_.sources[i].c_str(), run_.removePattern.c_str(),
+                                 run_.keepPattern.c_str(), &RemoveRunner::onProgress,
+                                 &RemoveRunner::onQuestion, &RemoveRunner::onError, flags, this);
+        meter_.entriesDone(i < perSource.size() ? perSource[i] : 1);
+        if (flags & rmAbort)
+            break;
+    }
+    return flags;
+}
+
+// The filters and the question work on the listed entries as the remove
+// engine's do on files: a listed file the "Remove Filter" does not match,
+// or the "Don't Remove Filter" matches, stays; a listed directory goes
+// whole (moving it loses nothing, so no option is needed for its contents).
+uint32_t RemoveRunner::trashAll(uint32_t flags)
+{
+    // One rename per listed entry: nothing to count first.
+    pacer_.restart();
+    RunTotals listed;
+    listed.entries = static_cast<int64_t>(run_.sources.size());
+    meter_.start(listed, clock_());
+    Pattern removePat, keepPat;
+    compileSelector(removePat, run_.removePattern.c_str(), true);
+    compileSelector(keepPat, run_.keepPattern.c_str(), false);
+    for (const std::string& path : run_.sources) {
+        flags |= onProgress(path.c_str(), this);
+        if (flags & rmAbort)
+            break;
+        if (removePat.active() || keepPat.active()) {
+            // Only a filter needs to know what the entry is.
+            std::string parent, base;
+            splitPath(path.c_str(), parent, base);
+            struct stat st;
+            bool isDir = sysStatAt(AT_FDCWD, path.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+                         S_ISDIR(st.st_mode);
+            if (!isDir && ((keepPat.active() && keepPat.matches(base.c_str())) ||
+                           (removePat.active() && !removePat.matches(base.c_str())))) {
+                meter_.entriesDone(1);
+                continue;
+            }
+        }
+        if (flags & rmAskEach) {
+            uint32_t answer = onQuestion(path.c_str(), this);
+            if (answer & rmAbort) {
+                flags |= rmAbort;
+                break;
+            }
+            if (answer & rmSkip) {
+                meter_.entriesDone(1);
+                continue;
+            }
+        }
+        TrashResult r = trashMove(path, run_.trashPlaces);
+        meter_.entriesDone(1);
+        if (r.err) {
+            flags |= rmFailed;
+            if (!firstErr_)
+                firstErr_ = r.err;
+            RunAnswer a = view_.remTrashError(path, r.message);
+            if (a != RunAnswer::Yes && a != RunAnswer::Skip) {
+                flags |= rmAbort;
+                break;
+            }
+        }
+    }
+    return flags;
 }
 
 uint32_t RemoveRunner::onProgress(const char* path, void* self)

@@ -9,6 +9,7 @@
 #include "dialogs/model/runoutcome.h"
 #include "dialogs/model/runprogress.h"
 #include "dirmodel/copyengine.h"
+#include "dirmodel/trash.h"
 
 namespace vantor {
 
@@ -21,6 +22,10 @@ struct RemoveRequest {
     std::string keepPattern;          // "Don't Remove Filter"
     uint32_t flags = rmEmptyDirs;     // rmAskEach, rmEmptyDirs, rmRecursive
     bool countFirst = true;
+    // "Move to Trash": every listed entry that passes the filters (and the
+    // question) is moved whole into the trash of its file system instead.
+    bool toTrash = false;
+    TrashPlaces trashPlaces = trashDefaultPlaces();
 };
 
 class RemoveRunView {
@@ -31,6 +36,13 @@ public:
     // "RemoveError": Skip (Continue) or Cancel/Closed. The reason is given
     // for the view's log; the box itself shows only the path.
     virtual RunAnswer remError(const std::string& path, const std::string& reason) = 0;
+    // A move to the trash that failed: Skip goes on, anything else stops.
+    // `message` says why (no trash on that volume, a full disk ...) and
+    // that nothing was moved.
+    virtual RunAnswer remTrashError(const std::string& path, const std::string& message)
+    {
+        return remError(path, message);
+    }
     // Shows the path being worked on and the line under it; called only
     // when the pacer lets the view dispatch.
     virtual void remViewState(const std::string& path, const RunFigures& figures,
@@ -50,6 +62,8 @@ public:
     const RemoveRequest& running() const { return run_; }
 
 private:
+    uint32_t removeAll(uint32_t flags, bool& stoppedCounting);
+    uint32_t trashAll(uint32_t flags);
     static uint32_t onProgress(const char* path, void* self);
     static uint32_t onQuestion(const char* path, void* self);
     static uint32_t onError(const char* path, void* self);
