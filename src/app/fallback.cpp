@@ -157,6 +157,16 @@ String fallbackres[] = {
     "*FindBreakDialog*okLabelString: Continue",
     "*FindBreakDialog*cancelLabelString: Cancel",
     "*FindBreakDialog.dialogTitle: Find",
+    // The Link dialog, its boxes, and the overwrite question's fourth answer.
+    "*Link.menubar*Link.accelerator: <Key>Return",
+    "*Link.menubar*Link.acceleratorText: Return",
+    "*Link.menubar*Close.accelerator: <Key>Escape",
+    "*Link.menubar*Close.acceleratorText: Esc",
+    "*OverwriteAsk.Rename.labelString: Rename",
+    "*LinkError*messageAlignment: alignment_center",
+    "*LinkError*okLabelString: Continue",
+    "*LinkError*cancelLabelString: Cancel",
+    "*LinkError.dialogTitle: Link Error",
     nullptr,
 };
 

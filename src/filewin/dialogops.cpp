@@ -71,6 +71,20 @@ int mwinCopyMove(FileWindow* w, int move) {
     return mwinRequestCopyMove(w, names, nullptr, move ? 1 : 0);
 }
 
+int mwinLink(FileWindow* w) {
+    if (!w) return 0;
+    bool complete = true;
+    NameList names = mwinSelectedNames(w, &complete);
+    if (!complete) return 0;
+    if (trace::enabled()) {
+        fprintf(stderr, "vantor: request link");
+        traceNames(names);
+        fputc('\n', stderr);
+        fflush(stderr);
+    }
+    return mwinHooks.link(w, names, nullptr);
+}
+
 int mwinDel(FileWindow* w, int source) {
     if (!w) return 0;
     NameList names;

@@ -80,6 +80,10 @@ struct FileWindowHooks {
     // Unset: nothing to save or release.
     int (*saveSetup)();
     void (*releaseAtExit)();
+
+    // The window's Link dialog (made and registered on first use) on
+    // `sources`; `destination` null leaves the destination field as it is.
+    int (*link)(FileWindow* w, const NameList& sources, const char* destination);
 };
 
 extern FileWindowHooks mwinHooks;
@@ -106,6 +110,7 @@ int mwinRequestRemove(FileWindow* w, const NameList& names, int source);
 
 // The dialogs of the window, as its menus and buttons open them.
 int mwinCopyMove(FileWindow* w, int move);
+int mwinLink(FileWindow* w);
 int mwinDel(FileWindow* w, int source);
 int mwinProp(FileWindow* w);
 int mwinFind(FileWindow* w);

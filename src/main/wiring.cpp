@@ -32,6 +32,7 @@
 #include "app/registry.h"
 #include "dialogs/copydlg.h"
 #include "dialogs/finddlg.h"
+#include "dialogs/linkdlg.h"
 #include "dialogs/prompts.h"
 #include "dialogs/propdlg.h"
 #include "dialogs/removedlg.h"
@@ -120,6 +121,10 @@ void installHooks() {
     mwinHooks.about = aboutOpenFor;
     setupAddRelease(hlpReleaseAtExit);
     if (trace::enabled()) kitHooks.mesgShown = trace::noteMessage;
+
+    // the Link dialog (kind 8): Edit > Link, F5 and the "link" button
+    lnkRegisterKind();
+    mwinHooks.link = lnkOpenFor;
 
     // the rest of mwinHooks keeps its placeholders until the other dialogs
     // exist.
