@@ -126,6 +126,7 @@ int mwinOpen(FileWindow* w);
 // nothing is being dragged.
 int mwinCopyMove1(FileWindow* w, int move);
 int mwinProp1(FileWindow* w);
+int mwinLink1(FileWindow* w);
 
 // Command execution through the hook.
 int mwinExecCmd(const char* dir, const char* argument, int mode);
