@@ -19,8 +19,9 @@
 //    only after the copies were synced to disk (one sync per batch);
 //  - holes of sparse files stay holes;
 //  - an existing destination is replaced only by renaming a complete copy
-//    over it; a failed, full or stopped copy removes its own partial file
-//    and leaves any old destination as it was;
+//    over it, or kept ("Rename"), the copy taking the first free numbered
+//    name beside it by an exclusive create; a failed, full or stopped copy
+//    removes its own partial file and leaves any old destination as it was;
 //  - a moved source is removed only after its copy completed; a move
 //    renames a directory only when no filter and no per-entry question
 //    could have kept part of it, so they apply exactly as in a copy;

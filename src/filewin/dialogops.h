@@ -110,6 +110,8 @@ int mwinRequestRemove(FileWindow* w, const NameList& names, int source);
 
 // The dialogs of the window, as its menus and buttons open them.
 int mwinCopyMove(FileWindow* w, int move);
+// The Link dialog on the selection (traced as "vantor: request link
+// [name]...").
 int mwinLink(FileWindow* w);
 int mwinDel(FileWindow* w, int source);
 int mwinProp(FileWindow* w);
@@ -126,7 +128,7 @@ int mwinOpen(FileWindow* w);
 // nothing is being dragged.
 int mwinCopyMove1(FileWindow* w, int move);
 int mwinProp1(FileWindow* w);
-int mwinLink1(FileWindow* w);
+int mwinLink1(FileWindow* w);  // the dragged names, onto the link button
 
 // Command execution through the hook.
 int mwinExecCmd(const char* dir, const char* argument, int mode);
