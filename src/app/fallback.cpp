@@ -162,6 +162,16 @@ String fallbackres[] = {
     // The Remove dialog's "Move to Trash" starts off; a user's resource
     // "vantor*Remove*Move to Trash.set: True" turns it on.
     "*Remove*Remove Trash.Move to Trash.set: False",
+    // The Link dialog, its boxes, and the overwrite question's fourth answer.
+    "*Link.menubar*Link.accelerator: <Key>Return",
+    "*Link.menubar*Link.acceleratorText: Return",
+    "*Link.menubar*Close.accelerator: <Key>Escape",
+    "*Link.menubar*Close.acceleratorText: Esc",
+    "*OverwriteAsk.Rename.labelString: Rename",
+    "*LinkError*messageAlignment: alignment_center",
+    "*LinkError*okLabelString: Continue",
+    "*LinkError*cancelLabelString: Cancel",
+    "*LinkError.dialogTitle: Link Error",
     nullptr,
 };
 

@@ -111,6 +111,7 @@ Udch* winListAddProp(Udch* head, const char* name) { return winListAddKind(head,
 Udch* winListAddCopy(Udch* head, const char* name) { return winListAddKind(head, name, kWinCopy); }
 Udch* winListAddRemove(Udch* head, const char* name) { return winListAddKind(head, name, kWinRemove); }
 Udch* winListAddMkDir(Udch* head, const char* name) { return winListAddKind(head, name, kWinMkDir); }
+Udch* winListAddLink(Udch* head, const char* name) { return winListAddKind(head, name, kWinLink); }
 
 Udch* winListFind(Udch* head, const void* object) { return UdchFind(head, object, winObjComp); }
 Udch* winGetListFromObj(const void* object) { return winListFind(winList, object); }

@@ -21,6 +21,7 @@ constexpr unsigned short kWinFind = 4;
 constexpr unsigned short kWinProp = 5;
 constexpr unsigned short kWinCopy = 6;
 constexpr unsigned short kWinRemove = 7;
+constexpr unsigned short kWinLink = 8;
 constexpr unsigned short kWinMkDir = 9;
 
 // Window states.
@@ -73,6 +74,7 @@ Udch* winListAddProp(Udch* head, const char* name);    // kind 5
 Udch* winListAddCopy(Udch* head, const char* name);    // kind 6
 Udch* winListAddRemove(Udch* head, const char* name);  // kind 7
 Udch* winListAddMkDir(Udch* head, const char* name);   // kind 9
+Udch* winListAddLink(Udch* head, const char* name);    // kind 8
 
 // Destructor for UdchDelete: takes the window out of every Window menu and
 // destroys it through its kind; 0 when the window refuses (it stays

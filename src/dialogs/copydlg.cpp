@@ -405,8 +405,8 @@ RunAnswer CopyDialog::cpyAsk(const std::string& source, const std::string& dest)
 RunAnswer CopyDialog::cpyOverwriteAsk(const std::string& dest, const std::string& source) {
     showPendingFiles();
     std::string text = "overwrite\n[" + dest + "]\nwith\n[" + source + "]\nare you shure ?";
-    return dlgAsk(askOwner(this), "OverwriteAsk", text, kMbQuestion, 55, RunAnswer::Yes,
-                  RunAnswer::All, RunAnswer::Cancel);
+    return dlgAskExtra(askOwner(this), "OverwriteAsk", text, kMbQuestion, 55, RunAnswer::Yes,
+                       RunAnswer::All, RunAnswer::Cancel, "Rename", RunAnswer::Rename);
 }
 
 RunAnswer CopyDialog::cpyError(const std::string& reason, const std::string& path) {

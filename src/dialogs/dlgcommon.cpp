@@ -69,17 +69,31 @@ void dlgDispatchPending() {
     XFlush(display);
 }
 
-RunAnswer dlgAsk(Widget shell, const char* name, const std::string& text, int dialogType,
-                 int flags, RunAnswer onOk, RunAnswer onCancel, RunAnswer onHelp) {
-    int a = MessageBox(shell, name, text.c_str(), dialogType, flags | kMbClosedApart, nullptr,
-                       nullptr);
+static RunAnswer askAnswer(int a, RunAnswer onOk, RunAnswer onCancel, RunAnswer onHelp,
+                           RunAnswer onExtra) {
     switch (a) {
         case kMbAnsOk: return onOk;
         case kMbAnsCancel: return onCancel;
         case kMbAnsHelp: return onHelp;
         case kMbAnsClosed: return RunAnswer::Closed;
+        case kMbAnsExtra: return onExtra;
         default: return RunAnswer::Cancel;
     }
+}
+
+RunAnswer dlgAsk(Widget shell, const char* name, const std::string& text, int dialogType,
+                 int flags, RunAnswer onOk, RunAnswer onCancel, RunAnswer onHelp) {
+    int a = MessageBox(shell, name, text.c_str(), dialogType, flags | kMbClosedApart, nullptr,
+                       nullptr);
+    return askAnswer(a, onOk, onCancel, onHelp, RunAnswer::Cancel);
+}
+
+RunAnswer dlgAskExtra(Widget shell, const char* name, const std::string& text, int dialogType,
+                      int flags, RunAnswer onOk, RunAnswer onCancel, RunAnswer onHelp,
+                      const char* extraName, RunAnswer onExtra) {
+    int a = MessageBoxExtra(shell, name, text.c_str(), dialogType, flags | kMbClosedApart,
+                            extraName);
+    return askAnswer(a, onOk, onCancel, onHelp, onExtra);
 }
 
 // Characters that never need quoting for a reader (nor for a shell).

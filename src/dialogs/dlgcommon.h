@@ -49,6 +49,11 @@ void dlgDispatchPending();
 RunAnswer dlgAsk(Widget shell, const char* name, const std::string& text, int dialogType,
                  int flags, RunAnswer onOk, RunAnswer onCancel, RunAnswer onHelp);
 
+// The same with a fourth button named `extraName`, answering `onExtra`.
+RunAnswer dlgAskExtra(Widget shell, const char* name, const std::string& text, int dialogType,
+                      int flags, RunAnswer onOk, RunAnswer onCancel, RunAnswer onHelp,
+                      const char* extraName, RunAnswer onExtra);
+
 // The names as one line for reading: each quoted as the shell would need
 // it where it holds a blank, a quote or anything unusual, joined by blanks.
 // Only shown, never split again.

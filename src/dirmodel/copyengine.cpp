@@ -28,6 +28,7 @@
 
 #include "dirmodel/direntry.h"
 #include "dirmodel/engineutil.h"
+#include "dirmodel/freename.h"
 #include "dirmodel/syscalls.h"
 #include "dirmodel/walker.h"
 #include "foundation/strutil.h"
@@ -134,7 +135,7 @@ public:
     const char* badPattern() const { return badPattern_; }
 
 private:
-    enum class Policy { Proceed, Skip, Fail };
+    enum class Policy { Proceed, Skip, Fail, Rename };
 
     bool progress(int64_t done, int64_t total);
     void resetBar();
@@ -145,7 +146,8 @@ private:
     Policy existing(Place& s, const struct stat& from, Place& d, struct stat& dst);
     bool linkDependsOn(Place& s, Place& d, const struct stat& dst);
     bool mayReplace(int err, Place& s, const struct stat& from, Place& d, struct stat& dst,
-                    Outcome& stop);
+                    Outcome& stop, bool& keepBoth);
+    void takeName(Place& d, const std::string& name);
     Outcome copyDir(const struct stat& st, Place& d, DirTarget* dir);
     Outcome copyRegular(Place& s, bool follow, Place& d);
     Outcome copyLink(Place& s, const struct stat& st, Place& d);
@@ -158,6 +160,7 @@ private:
     Pattern include_, ignore_, list_;
     const char* badPattern_ = nullptr;
     const std::string* linkTarget_ = nullptr;  // of the link being copied
+    std::string takenBase_;  // the free name an entry got ("Rename")
     std::vector<PendingRemoval> pending_;
     size_t pendingDirs_ = 0;
     std::vector<std::string> keptSources_;  // removals that failed
@@ -568,6 +571,8 @@ CopyRun::Policy CopyRun::existing(Place& s, const struct stat& from, Place& d, s
         p_->flags |= copyOverwrite;
         return Policy::Proceed;
     }
+    if (answer & copyRename)
+        return Policy::Rename;
     if (answer & copyYes) {
         p_->flags |= copyYes;
         return Policy::Proceed;
@@ -578,17 +583,22 @@ CopyRun::Policy CopyRun::existing(Place& s, const struct stat& from, Place& d, s
 
 // After creating the destination failed with `err`: true when it failed only
 // because the name exists and that may be replaced (its status is then in
-// `dst`); otherwise `stop` is how the entry ends.
+// `dst`), or the copy is to keep both (`keepBoth`: it takes a free name
+// instead); otherwise `stop` is how the entry ends.
 bool CopyRun::mayReplace(int err, Place& s, const struct stat& from, Place& d, struct stat& dst,
-                         Outcome& stop)
+                         Outcome& stop, bool& keepBoth)
 {
     stop = Outcome::Failed;
+    keepBoth = false;
     if (err != EEXIST) {
         fail(err);
         return false;
     }
     switch (existing(s, from, d, dst)) {
     case Policy::Proceed:
+        return true;
+    case Policy::Rename:
+        keepBoth = true;
         return true;
     case Policy::Skip:
         stop = Outcome::Skipped;
@@ -826,6 +836,20 @@ int CopyRun::copySpan(int in, int out, int64_t limit, int64_t& done, int64_t tot
     }
 }
 
+// The entry now lives under the free name `name` of its directory: later
+// reports and the caller's entry name it.
+void CopyRun::takeName(Place& d, const std::string& name)
+{
+    takenBase_ = name;
+    d.base = takenBase_.c_str();
+    DirEntry* e = DirEntryOf(d.entry);
+    std::string path = e->name;
+    size_t slash = path.rfind('/');
+    path = (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + name;
+    e->name = StrReplace(e->name, path.c_str());
+    e->status = nullptr;
+}
+
 // Puts a complete temporary file or link in place of the destination.
 bool CopyRun::renameOver(Place& d, const std::string& tmp)
 {
@@ -878,14 +902,28 @@ Outcome CopyRun::copyRegular(Place& s, bool follow, Place& d)
 
     // New destination: created exclusively under its own name, so nothing
     // that existed can be touched. Existing one: the checks and questions,
-    // then a temporary file that replaces it when complete.
+    // then a temporary file that replaces it when complete, or ("Rename")
+    // a free name beside it, created exclusively as well.
     std::string tmp;
     Fd out(sysOpenAt(d.dirFd, d.base, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
+    bool keepBoth = false;
+    struct stat dst{};
     if (!out.ok()) {
-        struct stat dst;
         Outcome stop;
-        if (!mayReplace(errno, s, st, d, dst, stop))
+        if (!mayReplace(errno, s, st, d, dst, stop, keepBoth))
             return stop;
+    }
+    if (keepBoth) {
+        std::string taken;
+        out = Fd(dirTakeFreeName(d.base, false, [&](const char* name) {
+            return sysOpenAt(d.dirFd, name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        }, taken));
+        if (!out.ok()) {
+            fail(errno);
+            return Outcome::Failed;
+        }
+        takeName(d, taken);
+    } else if (!out.ok()) {
         if (!sameRights && S_ISREG(dst.st_mode)) {
             // A replaced file keeps its permissions and, unless asked
             // otherwise, its owner, as if it had been rewritten in place.
@@ -979,11 +1017,25 @@ Outcome CopyRun::copyLink(Place& s, const struct stat& st, Place& d)
         struct stat dst;
         Outcome stop;
         int err = errno;
+        bool keepBoth = false;
         linkTarget_ = &target;
-        bool replace = mayReplace(err, s, st, d, dst, stop);
+        bool replace = mayReplace(err, s, st, d, dst, stop, keepBoth);
         linkTarget_ = nullptr;
         if (!replace)
             return stop;
+        if (keepBoth) {
+            std::string taken;
+            if (dirTakeFreeName(d.base, false, [&](const char* name) {
+                    return sysSymlinkAt(target.c_str(), d.dirFd, name);
+                }, taken) != 0) {
+                fail(errno);
+                return Outcome::Failed;
+            }
+            takeName(d, taken);
+            if (!keepTimes(d.base))
+                return Outcome::Failed;
+            return progress(100, 100) ? Outcome::Done : Outcome::Failed;
+        }
         std::string tmp;
         if (createTemp(tmp, [&](const char* name) {
                 return sysSymlinkAt(target.c_str(), d.dirFd, name);

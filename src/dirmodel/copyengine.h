@@ -19,8 +19,9 @@
 //    only after the copies were synced to disk (one sync per batch);
 //  - holes of sparse files stay holes;
 //  - an existing destination is replaced only by renaming a complete copy
-//    over it; a failed, full or stopped copy removes its own partial file
-//    and leaves any old destination as it was;
+//    over it, or kept ("Rename"), the copy taking the first free numbered
+//    name beside it by an exclusive create; a failed, full or stopped copy
+//    removes its own partial file and leaves any old destination as it was;
 //  - a moved source is removed only after its copy completed; a move
 //    renames a directory only when no filter and no per-entry question
 //    could have kept part of it, so they apply exactly as in a copy;
@@ -50,6 +51,9 @@ constexpr uint32_t copySkipExisting = 0x1000; // option "Skip Existing"
 constexpr uint32_t copyFollowLinks = 0x2000;  // option "Copy Links"
 constexpr uint32_t copyFailed = 0x4000;       // result: at least one error
 constexpr uint32_t copyMove = 0x8000;         // option "Move"
+// answer "Rename": keep the existing entry, the copy takes the first free
+// "name (2).ext" beside it (see freename.h); never stored in the word
+constexpr uint32_t copyRename = 0x10000;
 
 // Callbacks of a copy run. Entries are lone directory entries named by
 // full path; callbacks may read their status (it is usually cached already)
@@ -70,7 +74,8 @@ struct CopyParams {
     CopyProgressFn progress = nullptr;      // answers 0 or copyAbort
     CopyPairFn showFiles = nullptr;         // announces each entry; 0 or copyAbort
     CopyPairFn confirm = nullptr;           // with copyAsk: copyYes, copySkip, copyAbort
-    CopyPairFn confirmOverwrite = nullptr;  // copyYes, copyOverwrite ("All"), copyAbort
+    // copyYes, copyOverwrite ("All"), copyRename, copyAbort
+    CopyPairFn confirmOverwrite = nullptr;
     // Reports a failure: the entry is the destination for a copy failure and
     // the source for a failed removal of a moved source. errno holds the
     // reason (for refusals that come from no failing call: EINVAL for a

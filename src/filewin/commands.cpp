@@ -224,7 +224,7 @@ void mwinCommandCB(Widget, XtPointer p, XtPointer) {
 }
 void btnCopyCB(Widget, XtPointer p, XtPointer) { mwinCopyMove(winOf(p), 0); }
 void btnMoveCB(Widget, XtPointer p, XtPointer) { mwinCopyMove(winOf(p), 1); }
-void btnLinkCB(Widget, XtPointer p, XtPointer) { NotImplemented(winOf(p)->shell); }
+void btnLinkCB(Widget, XtPointer p, XtPointer) { mwinLink(winOf(p)); }
 void mwinGrepCB(Widget, XtPointer p, XtPointer) { NotImplemented(winOf(p)->shell); }
 void btnMwinDelCB(Widget, XtPointer p, XtPointer) { mwinDel(winOf(p), kDelSelection); }
 void mwinSelectSomeCB(Widget, XtPointer p, XtPointer) { mwinSelectSome(winOf(p)); }

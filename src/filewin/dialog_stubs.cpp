@@ -40,6 +40,11 @@ int copyMovePending(FileWindow*, const NameList& sources, const char* destinatio
     return 0;
 }
 
+int linkPending(FileWindow*, const NameList& sources, const char* destination) {
+    pending("mwinLink", ("the Link dialog for " + describe(sources, destination)).c_str());
+    return 0;
+}
+
 int removePending(FileWindow*, const NameList& names, int) {
     pending("mwinDel", ("the Remove dialog for " + describe(names, nullptr)).c_str());
     return 0;
@@ -125,6 +130,7 @@ constexpr FileWindowHooks kPlaceholders{
     aboutPending,
     nullptr,  // saveSetup: nothing to save until the setup file exists
     nullptr,  // releaseAtExit
+    linkPending,
 };
 
 }  // namespace

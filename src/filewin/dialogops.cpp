@@ -71,6 +71,24 @@ int mwinCopyMove(FileWindow* w, int move) {
     return mwinRequestCopyMove(w, names, nullptr, move ? 1 : 0);
 }
 
+static int requestLink(FileWindow* w, const NameList& names) {
+    if (trace::enabled()) {
+        fprintf(stderr, "vantor: request link");
+        traceNames(names);
+        fputc('\n', stderr);
+        fflush(stderr);
+    }
+    return mwinHooks.link(w, names, nullptr);
+}
+
+int mwinLink(FileWindow* w) {
+    if (!w) return 0;
+    bool complete = true;
+    NameList names = mwinSelectedNames(w, &complete);
+    if (!complete) return 0;
+    return requestLink(w, names);
+}
+
 int mwinDel(FileWindow* w, int source) {
     if (!w) return 0;
     NameList names;
@@ -139,6 +157,13 @@ int mwinCopyMove1(FileWindow* w, int move) {
     NameList names = GetNamesFromClipboard();
     if (names.empty()) return 0;
     return mwinRequestCopyMove(w, names, nullptr, move ? 1 : 0);
+}
+
+int mwinLink1(FileWindow* w) {
+    if (!w) return 0;
+    NameList names = GetNamesFromClipboard();
+    if (names.empty()) return 0;
+    return requestLink(w, names);
 }
 
 int mwinProp1(FileWindow* w) {

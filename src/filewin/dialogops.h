@@ -80,6 +80,10 @@ struct FileWindowHooks {
     // Unset: nothing to save or release.
     int (*saveSetup)();
     void (*releaseAtExit)();
+
+    // The window's Link dialog (made and registered on first use) on
+    // `sources`; `destination` null leaves the destination field as it is.
+    int (*link)(FileWindow* w, const NameList& sources, const char* destination);
 };
 
 extern FileWindowHooks mwinHooks;
@@ -106,6 +110,9 @@ int mwinRequestRemove(FileWindow* w, const NameList& names, int source);
 
 // The dialogs of the window, as its menus and buttons open them.
 int mwinCopyMove(FileWindow* w, int move);
+// The Link dialog on the selection (traced as "vantor: request link
+// [name]...").
+int mwinLink(FileWindow* w);
 int mwinDel(FileWindow* w, int source);
 int mwinProp(FileWindow* w);
 int mwinFind(FileWindow* w);
@@ -121,6 +128,7 @@ int mwinOpen(FileWindow* w);
 // nothing is being dragged.
 int mwinCopyMove1(FileWindow* w, int move);
 int mwinProp1(FileWindow* w);
+int mwinLink1(FileWindow* w);  // the dragged names, onto the link button
 
 // Command execution through the hook.
 int mwinExecCmd(const char* dir, const char* argument, int mode);

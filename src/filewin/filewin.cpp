@@ -220,7 +220,7 @@ int mwinView(FileWindow* w) {
 int mwinDest(FileWindow* w) {
     if (!w) return 1;
     void** dialogs[] = {&w->removeDialog, &w->copyDialog, &w->propDialog, &w->mkdirDialog,
-                        &w->findDialog};
+                        &w->findDialog, &w->linkDialog};
     for (void** d : dialogs) {
         if (*d) {
             Udch* node = winGetListFromObj(*d);

@@ -112,6 +112,7 @@ struct FileWindow : FilePaneLayout, TreePaneLayout {
     void* mkdirDialog = nullptr;
     void* starter = nullptr;
     void* findDialog = nullptr;
+    void* linkDialog = nullptr;
 
     int busy[3] = {0, 0, 0};
     EntryPass pass;  // holds the kBusyRead marker while it runs

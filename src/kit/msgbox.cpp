@@ -7,6 +7,7 @@
 #include <Xm/MenuShell.h>
 #include <Xm/MessageB.h>
 #include <Xm/Protocols.h>
+#include <Xm/PushB.h>
 #include <Xm/VirtKeys.h>
 #include <X11/keysym.h>
 
@@ -77,6 +78,12 @@ static void mbWmCloseCB(Widget, XtPointer client, XtPointer) {
     mbCancelAnswer(p, (p->flags & kMbClosedApart) ? kMbAnsClosed : kMbAnsCancel);
 }
 
+static void mbExtraCB(Widget, XtPointer client, XtPointer) {
+    MbPending* p = static_cast<MbPending*>(client);
+    if (!p->dialog) return;
+    mbClose(p, kMbAnsExtra);
+}
+
 static void mbHelpCB(Widget, XtPointer client, XtPointer) {
     MbPending* p = static_cast<MbPending*>(client);
     if (!p->dialog) return;
@@ -118,8 +125,8 @@ static Widget mbOwner(Widget w) {
     return w;
 }
 
-int MessageBox(Widget parent, const char* name, const char* message, int dialogType,
-               int flags, MbHook onOk, MbHook onCancel) {
+static int mbShow(Widget parent, const char* name, const char* message, int dialogType,
+                  int flags, MbHook onOk, MbHook onCancel, const char* extraName) {
     parent = mbOwner(parent);
     if (!parent) {
         fprintf(stderr, "MessageBox: no window to show \"%s\" on\n", name ? name : "");
@@ -166,6 +173,10 @@ int MessageBox(Widget parent, const char* name, const char* message, int dialogT
         XtAddCallback(d, XmNhelpCallback, mbHelpCB, p);
     else
         XtSetSensitive(XmMessageBoxGetChild(d, XmDIALOG_HELP_BUTTON), False);
+    if (extraName) {
+        Widget extra = XtVaCreateManagedWidget(extraName, xmPushButtonWidgetClass, d, nullptr);
+        XtAddCallback(extra, XmNactivateCallback, mbExtraCB, p);
+    }
 
     Widget shell = GetTopShell(d);
     XtVaSetValues(shell, XmNdeleteResponse, XmDO_NOTHING, nullptr);
@@ -182,6 +193,16 @@ int MessageBox(Widget parent, const char* name, const char* message, int dialogT
     free(p);
     if (gone) gone();
     return answer;
+}
+
+int MessageBox(Widget parent, const char* name, const char* message, int dialogType,
+               int flags, MbHook onOk, MbHook onCancel) {
+    return mbShow(parent, name, message, dialogType, flags, onOk, onCancel, nullptr);
+}
+
+int MessageBoxExtra(Widget parent, const char* name, const char* message, int dialogType,
+                    int flags, const char* extraName) {
+    return mbShow(parent, name, message, dialogType, flags, nullptr, nullptr, extraName);
 }
 
 }  // namespace vantor

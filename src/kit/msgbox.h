@@ -36,6 +36,7 @@ constexpr int kMbAnsOk = 0;
 constexpr int kMbAnsCancel = 1;  // also: closed through the window manager
 constexpr int kMbAnsHelp = 2;
 constexpr int kMbAnsClosed = 3;  // closed without a choice (with kMbClosedApart)
+constexpr int kMbAnsExtra = 4;   // the fourth button of MessageBoxExtra
 constexpr int kMbAnsFailed = -1; // the box could not be created
 
 using MbHook = void (*)();
@@ -57,6 +58,12 @@ struct MbPending {
 // as the window manager's close would, and its onCancel hook runs.
 int MessageBox(Widget parent, const char* name, const char* message, int dialogType,
                int flags, MbHook onOk, MbHook onCancel);
+
+// The same box with a fourth button, a push button named `extraName` (its
+// label from the resources, else the name) that closes it answering
+// kMbAnsExtra; the toolkit places it after the OK button.
+int MessageBoxExtra(Widget parent, const char* name, const char* message, int dialogType,
+                    int flags, const char* extraName);
 
 // The box's local event loop: dispatches every event until p->dialog is null
 // (answered, or the box destroyed).

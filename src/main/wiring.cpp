@@ -35,6 +35,7 @@
 #include "app/registry.h"
 #include "dialogs/copydlg.h"
 #include "dialogs/finddlg.h"
+#include "dialogs/linkdlg.h"
 #include "dialogs/prompts.h"
 #include "dialogs/propdlg.h"
 #include "dialogs/removedlg.h"
@@ -128,6 +129,10 @@ void installHooks() {
     // drags with other programs: the file windows take their drops and
     // offer internal drags that leave this program's windows
     mwinInstallXdnd();
+
+    // the Link dialog (kind 8): Edit > Link, F5 and the "link" button
+    lnkRegisterKind();
+    mwinHooks.link = lnkOpenFor;
 
     // the rest of mwinHooks keeps its placeholders until the other dialogs
     // exist.

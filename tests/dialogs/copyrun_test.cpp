@@ -259,6 +259,28 @@ TEST_F(CopyRunTest, AllHoldsForTheRunOnly)
     EXPECT_EQ(readFile(tmp.at("dst/c")), "old");
 }
 
+TEST_F(CopyRunTest, RenameKeepsBothAndAsksAgainForTheNext)
+{
+    for (const char* n : {"a.txt", "b.txt"}) {
+        writeFile(tmp.at(std::string("src/") + n), std::string("new ") + n);
+        writeFile(tmp.at(std::string("dst/") + n), std::string("old ") + n);
+    }
+    writeFile(tmp.at("dst/a (2).txt"), "an earlier copy");
+    CopyRequest r = request({"src/a.txt", "src/b.txt"}, tmp.at("dst"));
+    CopyRunner runner(view, clock.fn());
+    view.overwriteAnswers = {RunAnswer::Rename, RunAnswer::Rename};
+    RunOutcome o = runner.cpyStart(r);
+    EXPECT_EQ(o.end, RunEnd::Succeeded);
+    EXPECT_EQ(view.overwriteAsked, (std::vector<std::string>{tmp.at("dst/a.txt"), tmp.at("dst/b.txt")}));
+    EXPECT_EQ(names(tmp.at("dst")), (std::set<std::string>{"a.txt", "a (2).txt", "a (3).txt",
+                                                              "b.txt", "b (2).txt"}));
+    EXPECT_EQ(readFile(tmp.at("dst/a.txt")), "old a.txt");
+    EXPECT_EQ(readFile(tmp.at("dst/a (2).txt")), "an earlier copy");
+    EXPECT_EQ(readFile(tmp.at("dst/a (3).txt")), "new a.txt");
+    EXPECT_EQ(readFile(tmp.at("dst/b (2).txt")), "new b.txt");
+    EXPECT_FALSE(runner.runFlags() & (copyOverwrite | copyRename));
+}
+
 TEST_F(CopyRunTest, ClosedQuestionAbortsAndReplacesNothing)
 {
     writeFile(tmp.at("src/a"), "new");

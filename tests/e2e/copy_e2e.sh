@@ -2,7 +2,7 @@
 # Copies and moves files through the real program as a user does: selects
 # entries, opens the Copy/Move dialog by Ctrl+C, F4 and by a drag onto
 # another window, types the destination and presses Return; answers the
-# overwrite question with Overwrite, All and by closing it; stops a long
+# overwrite question with Overwrite, All, Rename and by closing it; stops a long
 # copy. Checks what a user sees: the file system, the titles of the windows
 # and boxes, and the file windows' status lines (mirrored into a window
 # property with VANTOR_TRACE), which show the result at once. Every wait is
@@ -189,9 +189,11 @@ overwrite_run() {  # overwrite_run ANSWER...: alpha and beta onto their older co
   for a in "$@"; do
     box=$(want_window "Overwrite existing file")
     [ "$a" = shot ] && { shot copy-overwrite-e2e; continue; }
+    # four buttons, equally wide: Overwrite, Rename, All, Cancel
     case $a in
-      overwrite) press_box "Overwrite existing file" left ;;
-      all) press_box "Overwrite existing file" middle ;;
+      overwrite) click_in "$box" 12 22 ;;
+      rename) click_in "$box" 37 22 ;;
+      all) click_in "$box" 62 22 ;;
       close) xdotool windowactivate --sync "$box" 2>/dev/null; xdotool key Escape ;;
     esac
     poll 5000 bash -c "! xdotool search --onlyvisible --name '^Overwrite existing file\$' | grep -qx '$box'" ||
@@ -206,6 +208,12 @@ overwrite_run all
 want_gone "Copy - Move"
 [ "$(cat "$fix/dst/alpha")$(cat "$fix/dst/beta")" = newnew ] || fail "All did not replace both"
 pass "All replaced both after one question"
+overwrite_run rename rename
+want_gone "Copy - Move"
+[ "$(cat "$fix/dst/alpha")$(cat "$fix/dst/beta")" = oldold ] || fail "Rename replaced something"
+[ "$(cat "$fix/dst/alpha (2)")$(cat "$fix/dst/beta (2)")" = newnew ] || fail "Rename made no numbered copies"
+rm -f "$fix/dst/alpha (2)" "$fix/dst/beta (2)"
+pass "Rename kept both, the new ones as 'alpha (2)' and 'beta (2)'"
 overwrite_run close
 end=$(want_window "Copy End")
 [ "$(cat "$fix/dst/alpha")$(cat "$fix/dst/beta")" = oldold ] || fail "a closed question replaced something"

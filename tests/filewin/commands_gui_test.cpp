@@ -250,14 +250,34 @@ TEST_F(Commands, AnEntryWhosePathCannotBeFormedIsReportedAndNothingElseIsDone) {
     snprintf(w->path, sizeof w->path, "%s", real.c_str());
 }
 
-TEST_F(Commands, LinkAndGrepAreNotImplemented) {
-    for (int b : {kBtnLink, kBtnGrep}) {
-        std::string text;
-        answer("vantor", XmDIALOG_OK_BUTTON, &text);
-        guitest::press(w->buttons[b]);
-        EXPECT_TRUE(pumpUntil([] { return guitest::pendingLoops() == 0; }));
-        EXPECT_EQ(text, "Program not yet implemented") << XtName(w->buttons[b]);
+TEST_F(Commands, GrepIsNotImplemented) {
+    std::string text;
+    answer("vantor", XmDIALOG_OK_BUTTON, &text);
+    guitest::press(w->buttons[kBtnGrep]);
+    EXPECT_TRUE(pumpUntil([] { return guitest::pendingLoops() == 0; }));
+    EXPECT_EQ(text, "Program not yet implemented") << XtName(w->buttons[kBtnGrep]);
+}
+
+// Edit > Link and the "link" button open the Link dialog on the selection,
+// or on the window's directory when nothing is selected.
+TEST_F(Commands, LinkReachesTheLinkDialogWithTheSelection) {
+    mwinSelectIcon(w, 1, 1);  // one
+    mwinSelectIcon(w, 2, 1);  // two words
+    w->selectedCount = 2;
+    guitest::press(item("*Edit*Link"));
+    guitest::press(w->buttons[kBtnLink]);
+    ASSERT_EQ(requests.size(), 2u);
+    for (const Request& r : requests) {
+        EXPECT_EQ(r.kind, "link");
+        EXPECT_EQ(r.window, w);
+        EXPECT_EQ(r.names, (NameList{root + "/a/one", root + "/a/two words"}));
+        EXPECT_EQ(r.destination, "(kept)");
     }
+    requests.clear();
+    guitest::press(item("*Edit*Unselect All"));
+    guitest::press(w->buttons[kBtnLink]);
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].names, NameList{root + "/a"});
 }
 
 TEST_F(Commands, TheLastWindowAsksBeforeItClosesAlsoFromTheWindowManager) {

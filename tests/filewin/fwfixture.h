@@ -49,6 +49,10 @@ inline int recordCopy(FileWindow* w, const NameList& n, const char* dest, int mo
     requests.push_back({"copy", n, dest ? dest : "(kept)", move, w});
     return 1;
 }
+inline int recordLink(FileWindow* w, const NameList& n, const char* dest) {
+    requests.push_back({"link", n, dest ? dest : "(kept)", 0, w});
+    return 1;
+}
 inline int recordRemove(FileWindow* w, const NameList& n, int source) {
     requests.push_back({"remove", n, "", source, w});
     return 1;
@@ -138,6 +142,7 @@ protected:
         touch(root + "/b/plain");
         saved = mwinHooks;
         mwinHooks.copyMove = recordCopy;
+        mwinHooks.link = recordLink;
         mwinHooks.remove = recordRemove;
         mwinHooks.properties = recordProperties;
         mwinHooks.execCmd = recordExec;

@@ -494,7 +494,8 @@ TEST_F(Drag, ToolButtonsAnswerWithTheirCursorAndOpenTheirDialog) {
         {kBtnMove, curMove, "copy", 1},
         {kBtnProp, curProp, "properties", 0},
         {kBtnCopy, curCopy, "copy", 0},
-        {kBtnLink, curRefused, "", 0},
+        {kBtnLink, curCopy, "link", 0},
+        {kBtnGrep, curRefused, "", 0},
     };
     for (const Case& c : cases) {
         requests.clear();
@@ -511,7 +512,7 @@ TEST_F(Drag, ToolButtonsAnswerWithTheirCursorAndOpenTheirDialog) {
         EXPECT_EQ(requests[0].window, b);
         EXPECT_EQ(requests[0].names, NameList{root + "/a/zeta"});
         EXPECT_EQ(requests[0].mode, c.mode);
-        if (c.kind == "copy") {
+        if (c.kind == "copy" || c.kind == "link") {
             EXPECT_EQ(requests[0].destination, "(kept)");
         }
     }

@@ -50,7 +50,7 @@ protected:
     // A box that never shows fails the test; one that does not close is
     // closed by force so that the test cannot hang.
     int show(const char* name, const char* message, int type, int flags, std::function<void(Widget)> act,
-             Widget parent = nullptr) {
+             Widget parent = nullptr, const char* extraName = nullptr) {
         Widget own = parent ? GetTopShell(parent) : owner.shell;
         std::string n = name;
         auto forceClose = [own, n] {
@@ -63,7 +63,8 @@ protected:
                    inLoop([own, n] { return boxNamed(own, n.c_str()) == nullptr; }, [] {}, forceClose);
                },
                forceClose);
-        int answer = MessageBox(parent, name, message, type, flags, okHook, cancelHook);
+        int answer = extraName ? MessageBoxExtra(parent, name, message, type, flags, extraName)
+                               : MessageBox(parent, name, message, type, flags, okHook, cancelHook);
         pumpUntil([] { return pendingLoops() == 0; });
         return answer;
     }
@@ -223,6 +224,52 @@ TEST_F(MsgBoxTest, ClosedApartTellsAClosedBoxFromItsCancelButton) {
     EXPECT_EQ(show("OverwriteAsk", "x", kMbQuestion, flags & ~kMbClosedApart,
                    [](Widget b) { sendDeleteWindow(XtParent(b)); }),
               kMbAnsCancel);
+}
+
+// The overwrite question's fourth answer: a button of its own between
+// Overwrite and All, answering apart from the other three; the boxes of
+// three buttons stay as they were.
+TEST_F(MsgBoxTest, FourthButtonAnswersApartAndThreeButtonBoxesHaveNone) {
+    const int flags = kMbOk | kMbCancel | kMbHelp | kMbResTitle | kMbHelpCloses | kMbClosedApart;
+    struct Case {
+        const char* how;
+        std::function<void(Widget)> act;
+        int answer;
+    } cases[] = {
+        {"Rename pressed", [](Widget b) { press(findWidget(b, "Rename")); }, kMbAnsExtra},
+        {"Rename clicked", [](Widget b) { click(findWidget(b, "Rename")); }, kMbAnsExtra},
+        {"Overwrite pressed", [](Widget b) { press(child(b, XmDIALOG_OK_BUTTON)); }, kMbAnsOk},
+        {"All pressed", [](Widget b) { press(child(b, XmDIALOG_CANCEL_BUTTON)); }, kMbAnsCancel},
+        {"Cancel pressed", [](Widget b) { press(child(b, XmDIALOG_HELP_BUTTON)); }, kMbAnsHelp},
+        {"Escape", [](Widget b) { sendKey(child(b, XmDIALOG_OK_BUTTON), XK_Escape); }, kMbAnsClosed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        okRuns = cancelRuns = 0;
+        int answer = show("OverwriteAsk", "/tmp/a exists", kMbQuestion, flags, [&](Widget box) {
+            Widget extra = findWidget(box, "Rename");
+            ASSERT_NE(extra, nullptr);
+            EXPECT_EQ(labelText(extra), "Rename");
+            EXPECT_TRUE(XtIsManaged(extra));
+            Position okX = 0, extraX = 0, allX = 0;
+            XtVaGetValues(child(box, XmDIALOG_OK_BUTTON), XmNx, &okX, nullptr);
+            XtVaGetValues(extra, XmNx, &extraX, nullptr);
+            XtVaGetValues(child(box, XmDIALOG_CANCEL_BUTTON), XmNx, &allX, nullptr);
+            EXPECT_LT(okX, extraX);
+            EXPECT_LT(extraX, allX);
+            c.act(box);
+        }, nullptr, "Rename");
+        EXPECT_EQ(answer, c.answer);
+        EXPECT_EQ(okRuns + cancelRuns, 0);  // the box with four buttons runs no hooks
+        EXPECT_EQ(boxNamed(owner.shell, "OverwriteAsk"), nullptr);
+    }
+    bool looked = false;
+    show("OverwriteAsk", "x", kMbQuestion, flags, [&](Widget box) {
+        EXPECT_EQ(findWidget(box, "Rename"), nullptr);
+        looked = true;
+        press(child(box, XmDIALOG_OK_BUTTON));
+    });
+    EXPECT_TRUE(looked);
 }
 
 TEST_F(MsgBoxTest, HelpWithoutCloseFlagKeepsTheBoxOpen) {

@@ -49,6 +49,7 @@ uint32_t translate(RunAnswer a, uint32_t yes, uint32_t all)
         return copySkip;
     case RunAnswer::Cancel:
     case RunAnswer::Closed:
+    case RunAnswer::Rename:  // only the overwrite question offers it
         break;
     }
     return copyAbort;
@@ -186,7 +187,7 @@ RunOutcome CopyRunner::cpyStart(const CopyRequest& request)
     params_.onError = &CopyRunner::onError;
     params_.userData = this;
     params_.flags = run_.flags & ~(copyAbort | copyFailed | copyReport | copyWriteFailed |
-                                   copyYes | copySkip);
+                                   copyYes | copySkip | copyRename);
 
     for (const std::string& s : run_.sources) {
         std::string target = cpyTargetPath(s, run_.destination, several);
@@ -267,6 +268,8 @@ uint32_t CopyRunner::onOverwrite(Udch* source, Udch* destination, void* self)
     RunAnswer a = r->view_.cpyOverwriteAsk(entryPath(destination), entryPath(source));
     // "Continue" is not offered here; a view that gives it anyway stops
     // the run rather than have the file replaced.
+    if (a == RunAnswer::Rename)
+        return copyRename;
     return a == RunAnswer::Skip ? copyAbort : translate(a, copyYes, copyOverwrite);
 }
 

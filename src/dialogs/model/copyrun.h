@@ -37,7 +37,7 @@ public:
     virtual ~CopyRunView() = default;
     // "CopyAsk" (with "Ask for Copying"): Yes, Skip, Cancel or Closed.
     virtual RunAnswer cpyAsk(const std::string& source, const std::string& destination) = 0;
-    // "OverwriteAsk": Yes, All, Cancel or Closed.
+    // "OverwriteAsk": Yes, All, Rename, Cancel or Closed.
     virtual RunAnswer cpyOverwriteAsk(const std::string& destination,
                                       const std::string& source) = 0;
     // "CopyError" with the system's text: Skip (Continue) or Cancel/Closed.

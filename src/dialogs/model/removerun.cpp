@@ -187,6 +187,7 @@ uint32_t RemoveRunner::onQuestion(const char* path, void* self)
         return rmSkip;
     case RunAnswer::Cancel:
     case RunAnswer::Closed:
+    case RunAnswer::Rename:  // not offered here: nothing is removed unasked
         break;
     }
     return rmAbort;

@@ -13,6 +13,7 @@ enum class RunAnswer {
     All,       // "All": yes to this and every later one of this run
     Cancel,    // stop the whole run
     Closed,
+    Rename,    // "Rename": keep the old entry, the new one takes a free name
 };
 
 enum class RunEnd {

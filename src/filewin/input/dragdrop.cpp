@@ -39,6 +39,8 @@ int dropAnswerCursor(int answer) {
         return curProp;
     case dropText:
         return curEdit;
+    case dropLink:
+        return curCopy;
     default:
         return curRefused;
     }
@@ -221,7 +223,8 @@ struct DropButton {
     int answer;
 };
 static const DropButton kDropButtons[] = {
-    {kBtnDelete, dropDelete}, {kBtnCopy, dropCopy}, {kBtnMove, dropMove}, {kBtnProp, dropProp}};
+    {kBtnDelete, dropDelete}, {kBtnCopy, dropCopy}, {kBtnMove, dropMove}, {kBtnProp, dropProp},
+    {kBtnLink, dropLink}};
 
 // Which button of the bar the point (in the bar's window) is over, bounds
 // included: its answer, or dropNone.
@@ -245,6 +248,8 @@ static int dropOnButton(FileWindow* w, int answer) {
         return mwinCopyMove1(w, 1);
     case dropProp:
         return mwinProp1(w);
+    case dropLink:
+        return mwinLink1(w);
     default:
         return 0;
     }

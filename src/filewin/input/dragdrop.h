@@ -22,6 +22,7 @@ enum DropAnswer {
     dropDelete = 3,  // a "delete" button
     dropProp = 4,    // a "properities" button
     dropText = 5,    // the Program Starter's command field
+    dropLink = 6,    // a "link" button (shows the copy cursor: it takes the names)
 };
 
 // The cursor kind (cursors.h) that shows an answer; curRefused for any

@@ -37,7 +37,7 @@ namespace {
 using namespace guitest;
 using namespace runtest;
 
-enum class Reply { Ok, Cancel, Help, WmClose, Escape };
+enum class Reply { Ok, Cancel, Help, WmClose, Escape, Rename };
 
 // The boxes the dialog shows, answered as queued per box name, from a timer
 // that runs inside whichever loop is waiting (the box's own included).
@@ -111,6 +111,9 @@ private:
                 break;
             case Reply::Escape:
                 sendKey(box, XK_Escape);
+                break;
+            case Reply::Rename:
+                press(findWidget(box, "Rename"));
                 break;
             }
             return;
@@ -762,6 +765,24 @@ TEST_F(CopyDlgTest, ClosingTheWindowOfAHiddenDialog) {
     EXPECT_EQ(winListCount(winList, kWinFile), 1);
     winBuildWinMenu(nullptr, nullptr);
     pump();
+}
+
+// "Rename" keeps the old files; each new one takes the first free name.
+TEST_F(CopyDlgTest, OverwriteQuestionRenameKeepsBoth) {
+    for (const char* n : {"a.txt", "b"}) {
+        writeFile(tmp.at(std::string("src/") + n), "new");
+        writeFile(tmp.at(std::string("dst/") + n), "old");
+    }
+    CopyDialog* d = open({tmp.at("src/a.txt"), tmp.at("src/b")}, tmp.at("dst").c_str(), 0);
+    ASSERT_NE(d, nullptr);
+    Answerer a = answerer();
+    a.queue("OverwriteAsk", Reply::Rename);
+    a.queue("OverwriteAsk", Reply::Rename);
+    EXPECT_TRUE(run(d, a));
+    EXPECT_EQ(a.seen.size(), 2u);
+    EXPECT_EQ(names(tmp.at("dst")), (std::set<std::string>{"a.txt", "a (2).txt", "b", "b (2)"}));
+    EXPECT_EQ(readFile(tmp.at("dst/a.txt")) + readFile(tmp.at("dst/b")), "oldold");
+    EXPECT_EQ(readFile(tmp.at("dst/a (2).txt")) + readFile(tmp.at("dst/b (2)")), "newnew");
 }
 
 // Pictures of the dialog, for looking at; written when VANTOR_SHOT_DIR is set.
