@@ -19,6 +19,7 @@
 #include "filewin/model/scrollmodel.h"
 #include "filewin/model/sortorder.h"
 #include "filewin/trace.h"
+#include "filewin/watching.h"
 #include "filewin/view/filepane.h"
 #include "filewin/view/paint.h"
 #include "filewin/view/treepane.h"
@@ -85,8 +86,12 @@ static long long mtimeNs(const char* path) {
 int mwinReadDir(FileWindow* w) {
     if (!w) return 0;
     mwinLock(w, kBusyRead);
+    trace::noteRead(w);
     if (!mwinTreeSelPath(w)) mwinBuildTree(w, kTreeFromPath);
     mwinFilesDest(w);
+    // watched before the listing, and what was queued counts as read: a
+    // change during the listing is read once more, none is missed
+    mwinWatchShown(w);
     // taken before the listing: a change during it is seen again next time
     w->readMtimeNs = mtimeNs(w->path);
     w->dirEntry = dirAdd(nullptr, w->path);
@@ -129,6 +134,7 @@ int mwinBuildTree(FileWindow* w, int flags) {
     mwinCalcTree(w);
     if (!(flags & kTreeKeepMarks)) mwinTreeSelPath(w);
     w->treeLinesChanged = 1;
+    mwinWatchSync(w);
     mwinUnLock(w, kBusyTree);
     return made;
 }
@@ -273,22 +279,24 @@ void histPwdCB(Widget item, XtPointer window, XtPointer) {
 }
 
 void mwinStartRefresh(FileWindow* w) {
-    if (w && !w->refreshTimer)
-        w->refreshTimer = XtAppAddTimeOut(app_context, kRefreshMs, mwinTimeOutCB, w);
+    if (!w || w->refreshTimer) return;
+    mwinReadRefreshSettings(w->shell);
+    w->refreshTimer = XtAppAddTimeOut(
+        app_context, static_cast<unsigned long>(mwinRefreshSettings.intervalMs), mwinTimeOutCB, w);
 }
 
 // The directory's own modification time only: entries added, removed or
 // renamed show; files changed in place do not. Compared to the nanosecond,
 // since a whole-second time misses a change made in the second the
 // directory was read.
-static bool directoryChanged(FileWindow* w) {
+static bool directoryChanged(FileWindow* w, bool force) {
     bool replaced = false;
     for (int guard = 0; guard < 512 && !UFileExists(w->path); ++guard) {
         std::string up = dirname(w->path) ? dirname(w->path) : "/";
         snprintf(w->path, sizeof w->path, "%s", up.c_str());
         replaced = true;
     }
-    if (replaced) return true;
+    if (replaced || force) return true;
     return mtimeNs(w->path) != w->readMtimeNs;
 }
 
@@ -318,12 +326,11 @@ int mwinFilesDest(FileWindow* w) {
     return 1;
 }
 
-// Reads the window again when its directory changed; 1 when it did.
-static int reloadWhenChanged(FileWindow* w) {
+int mwinReloadChanged(FileWindow* w, bool force) {
     if (w->busy[kBusyRead] || w->busy[kBusyTree] || w->busy[kBusyBuild]) return 0;
     mwinLock(w, kBusyRead);
     mwinLock(w, kBusyTree);
-    bool changed = directoryChanged(w);
+    bool changed = directoryChanged(w, force);
     mwinUnLock(w, kBusyTree);
     mwinUnLock(w, kBusyRead);
     if (!changed) return 0;
@@ -336,7 +343,8 @@ static int reloadWhenChanged(FileWindow* w) {
 void mwinTimeOutCB(XtPointer window, XtIntervalId*) {
     FileWindow* w = static_cast<FileWindow*>(window);
     w->refreshTimer = 0;
-    reloadWhenChanged(w);
+    mwinReloadChanged(w, false);
+    mwinWatchTick(w);
     mwinStartRefresh(w);
 }
 
@@ -346,7 +354,7 @@ int mwinShowChanges() {
         WinRec* rec = static_cast<WinRec*>(n->item);
         if (!rec || rec->kind != kWinFile || !rec->object) continue;
         FileWindow* w = static_cast<FileWindow*>(rec->object);
-        if (w->shell) reloaded += reloadWhenChanged(w);
+        if (w->shell) reloaded += mwinReloadChanged(w, false);
     }
     return reloaded;
 }
