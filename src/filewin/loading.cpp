@@ -343,7 +343,10 @@ int mwinReloadChanged(FileWindow* w, bool force) {
 void mwinTimeOutCB(XtPointer window, XtIntervalId*) {
     FileWindow* w = static_cast<FileWindow*>(window);
     w->refreshTimer = 0;
-    mwinReloadChanged(w, false);
+    if (mwinWatches(w, w->path))
+        mwinWatchCheck(w);  // read at the pace of the changes reported
+    else
+        mwinReloadChanged(w, false);
     mwinWatchTick(w);
     mwinStartRefresh(w);
 }

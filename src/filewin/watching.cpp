@@ -31,7 +31,7 @@ struct WindowWatch {
     XtIntervalId timer = 0;
     long long timerDue = -1;
     std::map<std::string, long long> unwatched;  // directory -> modification time seen
-    long reads = 0;
+    long reads = 0;  // readings of the shown directory, for whatever reason
 };
 
 namespace {
@@ -183,10 +183,7 @@ void serve(FileWindow* w) {
         }
         if (!files) mwinTreeSelectIcon(w, w->treeCurrent, 1);
     }
-    if (files) {
-        mwinReloadChanged(w, true);
-        ++ww->reads;
-    }
+    if (files) mwinReloadChanged(w, true);
     schedule(w, ww->pacer.nextDueMs());
 }
 
@@ -255,6 +252,7 @@ void mwinWatchShown(FileWindow* w) {
     if (!w->watch) return;
     drainAll();
     w->watch->pacer.covered(w->path);
+    ++w->watch->reads;
 }
 
 void mwinUnwatch(FileWindow* w) {
@@ -263,6 +261,28 @@ void mwinUnwatch(FileWindow* w) {
     if (watcher) watcher->removeOwner(w);
     delete w->watch;
     w->watch = nullptr;
+}
+
+void mwinWatchCheck(FileWindow* w) {
+    if (!w || !w->watch || busy(w)) return;
+    struct stat st;
+    unsigned kinds = 0;
+    if (lstat(w->path, &st) != 0) {
+        kinds = kWatchGone;
+    } else {
+        const long long ns =
+            static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
+        if (ns != w->readMtimeNs) kinds = kWatchEntry;
+    }
+    if (!kinds) return;
+    WindowWatch* ww = w->watch;
+    const long long now = nowMs();
+    ww->pacer.mark(w->path, kinds, now);
+    const long long due = ww->pacer.nextDueMs();
+    if (due >= 0 && due <= now)
+        serve(w);
+    else
+        schedule(w, due);
 }
 
 void mwinWatchTick(FileWindow* w) {

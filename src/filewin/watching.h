@@ -3,9 +3,10 @@
 // read at once, and a stream of changes at most once per 250 ms per
 // directory, with one more read after the last change. The periodic check
 // (mwinTimeOutCB) stays: it costs two status reads per window and finds
-// nothing new once a change was read here; it is the only check where
-// watching is off or unavailable, and it also looks at the tree lines that
-// could not be watched (the per-user watch limit).
+// nothing new once a change was read here; a change it finds in a watched
+// directory is read at the same pace. It is the only check where watching
+// is off or unavailable, and it also looks at the tree lines that could not
+// be watched (the per-user watch limit).
 #pragma once
 #include <X11/Intrinsic.h>
 #include "filewin/window.h"
@@ -31,13 +32,17 @@ void mwinWatchShown(FileWindow* w);
 void mwinWatchSync(FileWindow* w);
 // The window goes away.
 void mwinUnwatch(FileWindow* w);
+// The periodic check of a watched directory: a change it finds (one the
+// kernel did not report, as on a network file system) is read at the
+// watched directories' pace, at once when that allows.
+void mwinWatchCheck(FileWindow* w);
 // A tick of the periodic check: the expanded tree lines that could not be
 // watched are compared with their modification times.
 void mwinWatchTick(FileWindow* w);
 
 // What tests and the trace look at: whether the window watches `dir`, the
-// kernel watches held by all windows, and the reads a window made for
-// changes it saw.
+// kernel watches held by all windows, and how often a window read the
+// directory it shows while it watched it.
 bool mwinWatches(const FileWindow* w, const char* dir);
 size_t mwinWatchCount();
 long mwinWatchReads(const FileWindow* w);

@@ -91,6 +91,7 @@ protected:
             if (name == DirEntryOf(w->icons[i]->entry)->name) return true;
         return false;
     }
+    void flood(int files, int pauseUs);
     int lineOf(FileWindow* w, const std::string& path) {
         for (int i = 0; i < static_cast<int>(w->treeLines.size()); ++i) {
             const char* p = dirTreePathName(w->treeLines[i].node);
@@ -148,15 +149,20 @@ TEST_F(Refresh, AnExpandedLineFollowsItsSubdirectoriesAndItsFilesCostNoReading) 
     EXPECT_EQ(lineOf(w, root + "/a"), w->treeCurrent) << "the current line moved off the window's directory";
 }
 
-TEST_F(Refresh, AFloodIsReadAtABoundedPaceAndEndsComplete) {
+// Another program makes `files` files in the shown directory, pausing
+// between them: the window reads it at most once per 250 ms and ends with
+// all of them shown.
+void Refresh::flood(int files, int pauseUs) {
     FileWindow* w = open(root + "/a", 0, 0);
     ASSERT_NE(w, nullptr);
-    const int files = 20000;
     const int entries = w->iconCount;
     const pid_t pid = fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
-        for (int i = 0; i < files; ++i) make(root + "/a/flood" + std::to_string(i));
+        for (int i = 0; i < files; ++i) {
+            make(root + "/a/flood" + std::to_string(i));
+            if (pauseUs) usleep(static_cast<useconds_t>(pauseUs));
+        }
         _exit(0);
     }
     using Clock = std::chrono::steady_clock;
@@ -183,6 +189,15 @@ TEST_F(Refresh, AFloodIsReadAtABoundedPaceAndEndsComplete) {
         std::chrono::duration<double, std::milli>(seen.back() - seen.front()).count();
     EXPECT_LE(static_cast<double>(seen.size()), spanMs / 250.0 + 2.0)
         << seen.size() << " reads in " << spanMs << " ms";
+}
+
+TEST_F(Refresh, AFloodIsReadAtABoundedPaceAndEndsComplete) { flood(20000, 0); }
+
+// The periodic check, ticking far more often than the pace, finds the
+// directory changed at every tick: it must not read beside the pace.
+TEST_F(Refresh, APeriodicCheckDuringAFloodKeepsThePace) {
+    mwinRefreshSettings.intervalMs = 100;
+    flood(3000, 1000);  // a few seconds of a small directory changing
 }
 
 TEST_F(Refresh, TheShownDirectoryRemovedMovesTheWindowUp) {
