@@ -83,8 +83,17 @@ static long long mtimeNs(const char* path) {
     return static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
 }
 
+static void rebuildLinesKeepingMarks(FileWindow* w) { mwinReload(w, kReloadTree, kTreeKeepMarks); }
+
+// The watching reads through these; set before anything is watched.
+static void setWatchReaders() {
+    mwinWatchReaders.readShown = mwinReloadChanged;
+    mwinWatchReaders.rebuildLines = rebuildLinesKeepingMarks;
+}
+
 int mwinReadDir(FileWindow* w) {
     if (!w) return 0;
+    setWatchReaders();
     mwinLock(w, kBusyRead);
     trace::noteRead(w);
     if (!mwinTreeSelPath(w)) mwinBuildTree(w, kTreeFromPath);
@@ -134,6 +143,7 @@ int mwinBuildTree(FileWindow* w, int flags) {
     mwinCalcTree(w);
     if (!(flags & kTreeKeepMarks)) mwinTreeSelPath(w);
     w->treeLinesChanged = 1;
+    setWatchReaders();
     mwinWatchSync(w);
     mwinUnLock(w, kBusyTree);
     return made;

@@ -16,13 +16,13 @@
 #include "dirmodel/dirtree.h"
 #include "dirmodel/dirwatch.h"
 #include "dirmodel/refreshpace.h"
-#include "filewin/loading.h"
 #include "filewin/view/treepane.h"
 #include "foundation/strutil.h"
 
 namespace vantor {
 
 RefreshSettings mwinRefreshSettings;
+WatchReaders mwinWatchReaders;
 
 // Per window: when each watched directory is read next, the timer that
 // reads it, and the tree lines left to the periodic check.
@@ -168,11 +168,17 @@ void serve(FileWindow* w) {
             }
         }
     }
+    // each change of the model is followed by new lines at once: the next
+    // directory is looked up in them, and a pruned node is freed
     bool treeChanged = false;
-    if (files && (filesKinds & (kWatchSubdir | kWatchLost))) treeChanged |= refreshSubtree(w, w->path);
-    for (const std::string& d : dirs) treeChanged |= refreshSubtree(w, d);
+    auto refresh = [&](const std::string& dir) {
+        if (!refreshSubtree(w, dir)) return;
+        treeChanged = true;
+        if (mwinWatchReaders.rebuildLines) mwinWatchReaders.rebuildLines(w);
+    };
+    if (files && (filesKinds & (kWatchSubdir | kWatchLost))) refresh(w->path);
+    for (const std::string& d : dirs) refresh(d);
     if (treeChanged) {
-        mwinReload(w, kReloadTree, kTreeKeepMarks);
         // lines above the current one may have come or gone
         for (int i = 0; i < static_cast<int>(w->treeLines.size()); ++i) {
             const DirTreeNode* t = DirTreeNodeOf(w->treeLines[i].node);
@@ -183,7 +189,7 @@ void serve(FileWindow* w) {
         }
         if (!files) mwinTreeSelectIcon(w, w->treeCurrent, 1);
     }
-    if (files) mwinReloadChanged(w, true);
+    if (files && mwinWatchReaders.readShown) mwinWatchReaders.readShown(w, true);
     schedule(w, ww->pacer.nextDueMs());
 }
 

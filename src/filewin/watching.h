@@ -24,6 +24,16 @@ struct RefreshSettings {
 extern RefreshSettings mwinRefreshSettings;
 void mwinReadRefreshSettings(Widget shell);
 
+// The readings this part asks for, done by the loading (filewin/loading.h),
+// which calls into this part and fills these before its first call.
+struct WatchReaders {
+    // mwinReloadChanged: the shown directory, walking up when it is gone
+    int (*readShown)(FileWindow* w, bool force) = nullptr;
+    // the tree lines again after the tree model changed, marks kept
+    void (*rebuildLines)(FileWindow* w) = nullptr;
+};
+extern WatchReaders mwinWatchReaders;
+
 // Before the shown directory is read: it is watched from now on, and
 // changes queued so far count as read.
 void mwinWatchShown(FileWindow* w);

@@ -200,6 +200,29 @@ TEST_F(Refresh, APeriodicCheckDuringAFloodKeepsThePace) {
     flood(3000, 1000);  // a few seconds of a small directory changing
 }
 
+// Both a line and the expanded line inside it report at once when a
+// program removes the inner one with what it holds: the inner line goes
+// with its parent's update, and is not looked at after that (the
+// sanitizer run sees a freed line).
+TEST_F(Refresh, ANestedExpandedLineRemovedGoesWithItsParent) {
+    FileWindow* w = open(root + "/a", 0, 0);
+    ASSERT_NE(w, nullptr);
+    const std::string b = root + "/b", sub = b + "/sub";
+    mkdir((sub + "/deeper").c_str(), 0755);
+    ASSERT_EQ(mwinTreeViewHide(w, lineOf(w, b)), 1);
+    ASSERT_EQ(mwinTreeViewHide(w, lineOf(w, sub)), 1);
+    ASSERT_GE(lineOf(w, sub + "/deeper"), 0);
+    ASSERT_TRUE(mwinWatches(w, sub.c_str()));
+    otherProgram([&] {
+        rmdir((sub + "/deeper").c_str());
+        rmdir(sub.c_str());
+    });
+    EXPECT_TRUE(pumpUntil([&] { return lineOf(w, sub) < 0 && lineOf(w, sub + "/deeper") < 0; }));
+    EXPECT_GE(lineOf(w, b), 0);
+    EXPECT_EQ(std::string(w->path), root + "/a");
+    EXPECT_FALSE(mwinWatches(w, sub.c_str()));
+}
+
 TEST_F(Refresh, TheShownDirectoryRemovedMovesTheWindowUp) {
     FileWindow* w = open(root + "/b/sub", 0, 0);
     ASSERT_NE(w, nullptr);
