@@ -183,8 +183,18 @@ int mwinReload(FileWindow* w, unsigned parts, int treeFlags) {
         mwinReadDir(w);
         mwinCalc(w);
     }
-    if ((parts & kReloadTreeLine) && validLineIndex(w, w->treeCurrent))
-        dirTreeRefresh(w->treeLines[w->treeCurrent].node, 0);
+    if ((parts & kReloadTreeLine) && validLineIndex(w, w->treeCurrent)) {
+        Udch* node = w->treeLines[w->treeCurrent].node;
+        const DirTreeNode* t = DirTreeNodeOf(node);
+        const bool goes = !(t && t->path && UFileIsDir(t->path));
+        dirTreeRefresh(node, 0);
+        // the line's node is freed with its directory: no line may be
+        // looked at before they are built again
+        if (goes) {
+            mwinTreeDest(w, kTreeKeepMarks);
+            w->treeCurrent = 0;
+        }
+    }
     if (parts & (kReloadTree | kReloadTreeLine)) mwinBuildTree(w, treeFlags);
     return 1;
 }

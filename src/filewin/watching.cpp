@@ -119,7 +119,15 @@ bool refreshSubtree(FileWindow* w, const std::string& dir) {
     if (line < 0) return false;
     Udch* node = w->treeLines[line].node;
     DirTreeNode* t = DirTreeNodeOf(node);
+    // The shown directory and the lines above it are left to the reading
+    // of the shown directory, which moves up first and then prunes.
+    auto onShownPath = [&](const char* p) {
+        const size_t n = strlen(p);
+        return strcmp(p, w->path) == 0 || strcmp(p, "/") == 0 ||
+               (strncmp(w->path, p, n) == 0 && w->path[n] == '/');
+    };
     if (!UFileIsDir(dir.c_str())) {
+        if (onShownPath(dir.c_str())) return false;
         dirTreeRefresh(node, 0);  // removes the node itself
         return true;
     }
@@ -127,7 +135,7 @@ bool refreshSubtree(FileWindow* w, const std::string& dir) {
     for (Udch* c = t->subtree->next; c;) {
         Udch* next = c->next;
         const DirTreeNode* ct = DirTreeNodeOf(c);
-        if (ct && ct->path && !UFileIsDir(ct->path)) {
+        if (ct && ct->path && !onShownPath(ct->path) && !UFileIsDir(ct->path)) {
             UdchDelete(c, dirTreeDest);
             changed = true;
         }
@@ -176,8 +184,12 @@ void serve(FileWindow* w) {
         treeChanged = true;
         if (mwinWatchReaders.rebuildLines) mwinWatchReaders.rebuildLines(w);
     };
-    if (files && (filesKinds & (kWatchSubdir | kWatchLost))) refresh(w->path);
-    for (const std::string& d : dirs) refresh(d);
+    // gone: the reading moves up and prunes, as the periodic check does
+    const bool shownGone = files && !UFileIsDir(w->path);
+    if (!shownGone) {
+        if (files && (filesKinds & (kWatchSubdir | kWatchLost))) refresh(w->path);
+        for (const std::string& d : dirs) refresh(d);
+    }
     if (treeChanged) {
         // lines above the current one may have come or gone
         for (int i = 0; i < static_cast<int>(w->treeLines.size()); ++i) {

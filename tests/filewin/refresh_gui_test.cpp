@@ -232,6 +232,23 @@ TEST_F(Refresh, TheShownDirectoryRemovedMovesTheWindowUp) {
     EXPECT_FALSE(shows(w, "sub"));
 }
 
+TEST_F(Refresh, TheShownDirectoryRemovedWithWhatItHoldsMovesTheWindowUp) {
+    mwinRefreshSettings.intervalMs = 100;  // the periodic check may see it first
+    FileWindow* w = open(root, 0, 0);
+    ASSERT_NE(w, nullptr);
+    const std::string a = root + "/a";
+    // been there before: its line was opened then
+    ASSERT_TRUE(mwinChangePathName(w, a.c_str()));
+    ASSERT_TRUE(mwinChangePathName(w, root.c_str()));
+    ASSERT_TRUE(mwinChangePathName(w, a.c_str()));
+    pump();
+    otherProgram([&] { execlp("rm", "rm", "-rf", a.c_str(), static_cast<char*>(nullptr)); });
+    EXPECT_TRUE(runUntil([&] { return std::string(w->path) == root; }, 5000)) << w->path;
+    EXPECT_TRUE(runUntil([&] { return shows(w, "b"); }, 5000));
+    ASSERT_FALSE(runUntil([] { return false; }, 400));  // a few periodic checks after it
+    EXPECT_FALSE(shows(w, "a"));
+}
+
 TEST_F(Refresh, WatchesFollowTheWindow) {
     const size_t before = mwinWatchCount();
     FileWindow* w = open(root + "/a", 0, 0);
