@@ -22,6 +22,7 @@
 #include "filewin/view/filepane.h"
 #include "filewin/view/paint.h"
 #include "filewin/view/treepane.h"
+#include "filewin/watching.h"
 #include "foundation/strutil.h"
 #include "kit/menu.h"
 #include "kit/window.h"
@@ -230,6 +231,7 @@ int mwinDest(FileWindow* w) {
     }
     if (w->refreshTimer) XtRemoveTimeOut(w->refreshTimer);
     w->refreshTimer = 0;
+    mwinUnwatch(w);
     mwinForgetPaint(w);
     trace::forget(w);
     mwinFilesDest(w);

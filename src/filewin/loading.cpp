@@ -19,6 +19,7 @@
 #include "filewin/model/scrollmodel.h"
 #include "filewin/model/sortorder.h"
 #include "filewin/trace.h"
+#include "filewin/watching.h"
 #include "filewin/view/filepane.h"
 #include "filewin/view/paint.h"
 #include "filewin/view/treepane.h"
@@ -82,11 +83,24 @@ static long long mtimeNs(const char* path) {
     return static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
 }
 
+static void rebuildLinesKeepingMarks(FileWindow* w) { mwinReload(w, kReloadTree, kTreeKeepMarks); }
+
+// The watching reads through these; set before anything is watched.
+static void setWatchReaders() {
+    mwinWatchReaders.readShown = mwinReloadChanged;
+    mwinWatchReaders.rebuildLines = rebuildLinesKeepingMarks;
+}
+
 int mwinReadDir(FileWindow* w) {
     if (!w) return 0;
+    setWatchReaders();
     mwinLock(w, kBusyRead);
+    trace::noteRead(w);
     if (!mwinTreeSelPath(w)) mwinBuildTree(w, kTreeFromPath);
     mwinFilesDest(w);
+    // watched before the listing, and what was queued counts as read: a
+    // change during the listing is read once more, none is missed
+    mwinWatchShown(w);
     // taken before the listing: a change during it is seen again next time
     w->readMtimeNs = mtimeNs(w->path);
     w->dirEntry = dirAdd(nullptr, w->path);
@@ -129,6 +143,8 @@ int mwinBuildTree(FileWindow* w, int flags) {
     mwinCalcTree(w);
     if (!(flags & kTreeKeepMarks)) mwinTreeSelPath(w);
     w->treeLinesChanged = 1;
+    setWatchReaders();
+    mwinWatchSync(w);
     mwinUnLock(w, kBusyTree);
     return made;
 }
@@ -167,8 +183,18 @@ int mwinReload(FileWindow* w, unsigned parts, int treeFlags) {
         mwinReadDir(w);
         mwinCalc(w);
     }
-    if ((parts & kReloadTreeLine) && validLineIndex(w, w->treeCurrent))
-        dirTreeRefresh(w->treeLines[w->treeCurrent].node, 0);
+    if ((parts & kReloadTreeLine) && validLineIndex(w, w->treeCurrent)) {
+        Udch* node = w->treeLines[w->treeCurrent].node;
+        const DirTreeNode* t = DirTreeNodeOf(node);
+        const bool goes = !(t && t->path && UFileIsDir(t->path));
+        dirTreeRefresh(node, 0);
+        // the line's node is freed with its directory: no line may be
+        // looked at before they are built again
+        if (goes) {
+            mwinTreeDest(w, kTreeKeepMarks);
+            w->treeCurrent = 0;
+        }
+    }
     if (parts & (kReloadTree | kReloadTreeLine)) mwinBuildTree(w, treeFlags);
     return 1;
 }
@@ -273,22 +299,24 @@ void histPwdCB(Widget item, XtPointer window, XtPointer) {
 }
 
 void mwinStartRefresh(FileWindow* w) {
-    if (w && !w->refreshTimer)
-        w->refreshTimer = XtAppAddTimeOut(app_context, kRefreshMs, mwinTimeOutCB, w);
+    if (!w || w->refreshTimer) return;
+    mwinReadRefreshSettings(w->shell);
+    w->refreshTimer = XtAppAddTimeOut(
+        app_context, static_cast<unsigned long>(mwinRefreshSettings.intervalMs), mwinTimeOutCB, w);
 }
 
 // The directory's own modification time only: entries added, removed or
 // renamed show; files changed in place do not. Compared to the nanosecond,
 // since a whole-second time misses a change made in the second the
 // directory was read.
-static bool directoryChanged(FileWindow* w) {
+static bool directoryChanged(FileWindow* w, bool force) {
     bool replaced = false;
     for (int guard = 0; guard < 512 && !UFileExists(w->path); ++guard) {
         std::string up = dirname(w->path) ? dirname(w->path) : "/";
         snprintf(w->path, sizeof w->path, "%s", up.c_str());
         replaced = true;
     }
-    if (replaced) return true;
+    if (replaced || force) return true;
     return mtimeNs(w->path) != w->readMtimeNs;
 }
 
@@ -318,12 +346,11 @@ int mwinFilesDest(FileWindow* w) {
     return 1;
 }
 
-// Reads the window again when its directory changed; 1 when it did.
-static int reloadWhenChanged(FileWindow* w) {
+int mwinReloadChanged(FileWindow* w, bool force) {
     if (w->busy[kBusyRead] || w->busy[kBusyTree] || w->busy[kBusyBuild]) return 0;
     mwinLock(w, kBusyRead);
     mwinLock(w, kBusyTree);
-    bool changed = directoryChanged(w);
+    bool changed = directoryChanged(w, force);
     mwinUnLock(w, kBusyTree);
     mwinUnLock(w, kBusyRead);
     if (!changed) return 0;
@@ -336,7 +363,11 @@ static int reloadWhenChanged(FileWindow* w) {
 void mwinTimeOutCB(XtPointer window, XtIntervalId*) {
     FileWindow* w = static_cast<FileWindow*>(window);
     w->refreshTimer = 0;
-    reloadWhenChanged(w);
+    if (mwinWatches(w, w->path))
+        mwinWatchCheck(w);  // read at the pace of the changes reported
+    else
+        mwinReloadChanged(w, false);
+    mwinWatchTick(w);
     mwinStartRefresh(w);
 }
 
@@ -346,7 +377,7 @@ int mwinShowChanges() {
         WinRec* rec = static_cast<WinRec*>(n->item);
         if (!rec || rec->kind != kWinFile || !rec->object) continue;
         FileWindow* w = static_cast<FileWindow*>(rec->object);
-        if (w->shell) reloaded += reloadWhenChanged(w);
+        if (w->shell) reloaded += mwinReloadChanged(w, false);
     }
     return reloaded;
 }

@@ -40,6 +40,11 @@ int mwinFilesDest(FileWindow* w);
 
 int mwinGetSelectedFiles(FileWindow* w, char** slot);
 
+// Reads the window again when its directory changed since it was read, or
+// when `force`; a directory that is gone gives way to its nearest existing
+// ancestor first. 1 when it read; 0 when unchanged or the window is busy.
+int mwinReloadChanged(FileWindow* w, bool force);
+
 // Starts the window's refresh timer unless it runs already.
 void mwinStartRefresh(FileWindow* w);
 

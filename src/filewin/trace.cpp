@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <time.h>
 #include <unistd.h>
 
 #include "app/globals.h"
@@ -228,6 +229,30 @@ void noteTreeDrawn(FileWindow* w) {
     }
     setProperty(w, "_VANTOR_TREE", s);
     maybeReport(w);
+}
+
+static bool readsWanted() {
+    static const bool wanted = enabled() && getenv("VANTOR_TRACE_READS") &&
+                               strcmp(getenv("VANTOR_TRACE_READS"), "1") == 0;
+    return wanted;
+}
+
+static long long monotonicUs() {
+    struct timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<long long>(ts.tv_sec) * 1000000 + ts.tv_nsec / 1000;
+}
+
+void noteRead(FileWindow* w) {
+    if (!readsWanted() || !w) return;
+    fprintf(stderr, "vantor: read %lld %s\n", monotonicUs(), w->path);
+    fflush(stderr);
+}
+
+void noteFilesPainted(FileWindow* w) {
+    if (!readsWanted() || !w) return;
+    fprintf(stderr, "vantor: files painted %lld %d\n", monotonicUs(), w->iconCount);
+    fflush(stderr);
 }
 
 void forget(FileWindow* w) {

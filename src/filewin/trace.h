@@ -21,7 +21,12 @@
 // expose of the file pane after that first paint, under callgrind's
 // instrumentation when the program runs under it, and then exits.
 // VANTOR_TRACE_VIEW=1|2|3 opens new windows in that view (benchmarks start
-// in the details view without a setup file).
+// in the details view without a setup file). VANTOR_TRACE_READS=1 adds, for
+// the refresh benchmark, a line as the reading of a directory starts and
+// one per paint of a file pane, stamped with the system's monotonic clock in
+// microseconds:
+//   vantor: read <us> <path>
+//   vantor: files painted <us> <entries>
 #pragma once
 #include <X11/Intrinsic.h>
 
@@ -47,6 +52,9 @@ void noteTreeDrawn(FileWindow* w);
 void noteEntries(FileWindow* w);
 // A drag shows the cursor kind on the window.
 void noteCursor(FileWindow* w, int kind);
+// A directory is read into the window; its file pane was painted.
+void noteRead(FileWindow* w);
+void noteFilesPainted(FileWindow* w);
 // The window goes away: drop a pending report about it.
 void forget(FileWindow* w);
 // A message area shows `text` (kitHooks.mesgShown while tracing).

@@ -16,6 +16,7 @@
 
 namespace vantor {
 
+struct WindowWatch;  // filewin/watching.cpp
 
 constexpr int kFileButtons = 20;
 // A path and its terminating zero.
@@ -131,6 +132,10 @@ struct FileWindow : FilePaneLayout, TreePaneLayout {
     // timer that paints it (view/paint.h).
     RepaintMask repaint;
     XtIntervalId paintTimer = 0;
+
+    // The directories this window watches and when it reads them again
+    // (filewin/watching.h); null while it watches nothing.
+    WindowWatch* watch = nullptr;
 };
 
 inline bool validLineIndex(const FileWindow* w, int line) {

@@ -51,10 +51,18 @@ bool runUntil(const std::function<bool()>& cond, int timeoutMs = 30000) {
     return true;
 }
 
+// Open descriptors, leaving out the one that watches directories: it is
+// opened with the first window and kept for the whole process.
 int openFds() {
     int n = 0;
     if (DIR* d = opendir("/proc/self/fd")) {
-        while (readdir(d)) ++n;
+        while (dirent* e = readdir(d)) {
+            char target[64] = "";
+            std::string link = std::string("/proc/self/fd/") + e->d_name;
+            ssize_t len = readlink(link.c_str(), target, sizeof target - 1);
+            if (len > 0) target[len] = 0;
+            if (strcmp(target, "anon_inode:inotify") != 0) ++n;
+        }
         closedir(d);
     }
     return n;

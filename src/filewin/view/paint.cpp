@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/globals.h"
+#include "filewin/trace.h"
 #include "filewin/view/filepane.h"
 #include "filewin/view/treepane.h"
 
@@ -44,7 +45,10 @@ void mwinPaintPending(FileWindow* w) {
     if (parts & kPaintFiles) {
         if (parts & kLayoutFiles) mwinCalc(w);
         if (parts & kClearFiles) w->needClear = 1;
-        if (mwinRedisp(w)) mwinNotePaint(w, kPaintFiles);
+        if (mwinRedisp(w)) {
+            mwinNotePaint(w, kPaintFiles);
+            trace::noteFilesPainted(w);
+        }
     }
     if (parts & kPaintStatus && mwinDispStatus(w)) mwinNotePaint(w, kPaintStatus);
 }
