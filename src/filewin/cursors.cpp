@@ -80,12 +80,12 @@ Cursor CreateCursor(const unsigned char* shape, const unsigned char* mask, unsig
     return c;
 }
 
-int SetCursor(Widget w, int kind) {
+static int defineCursor(Widget w, int kind, bool dropInput) {
     if (!w) return 0;
     Display* dpy = XtDisplayOfObject(w);
     if (!made) makeCursors(dpy);
     if (!isCursorKind(kind)) return 0;
-    if (kind == curNormal) dropQueuedInput(dpy);
+    if (kind == curNormal && dropInput) dropQueuedInput(dpy);
 
     // Gadgets have no window of their own; this gives their parent's.
     Window win = XtWindowOfObject(w);
@@ -99,5 +99,9 @@ int SetCursor(Widget w, int kind) {
     XFlush(dpy);
     return 1;
 }
+
+int SetCursor(Widget w, int kind) { return defineCursor(w, kind, true); }
+
+int SetCursorKeepInput(Widget w, int kind) { return defineCursor(w, kind, false); }
 
 }  // namespace vantor

@@ -31,5 +31,10 @@ Cursor CreateCursor(const unsigned char* shape, const unsigned char* mask, unsig
 // event queued for any window of the display: input given while the
 // program was busy was aimed at a window that did not respond.
 int SetCursor(Widget w, int kind);
+// The same without dropping queued input when going back to curNormal: for
+// work the user did not ask for (a refresh noticed on its own), whose input
+// was aimed at something else that is still responding (Stop of a copy
+// whose destination window refreshes meanwhile, for one).
+int SetCursorKeepInput(Widget w, int kind);
 
 }  // namespace vantor

@@ -354,9 +354,11 @@ int mwinReloadChanged(FileWindow* w, bool force) {
     mwinUnLock(w, kBusyTree);
     mwinUnLock(w, kBusyRead);
     if (!changed) return 0;
-    SetCursor(w->shell, curWatch);
+    // Noticed on its own, not asked for: what the user queued meanwhile
+    // (Stop in a copy's dialog, a click in another window) is still meant.
+    SetCursorKeepInput(w->shell, curWatch);
     mwinReload(w, kReloadFiles | kReloadTreeLine | kReloadTree, kTreeSelectPath);
-    SetCursor(w->shell, curNormal);
+    SetCursorKeepInput(w->shell, curNormal);
     return 1;
 }
 

@@ -307,5 +307,29 @@ TEST_F(Refresh, WithInstantRefreshOffNothingIsWatched) {
     EXPECT_EQ(w->watch, nullptr);
 }
 
+// A reading the program started on its own keeps what the user queued
+// meanwhile: Stop pressed in a copy's dialog while the destination window
+// reads the copy's first file was dropped as "input given while busy".
+TEST_F(Refresh, AReadingOfItsOwnKeepsTheQueuedInput) {
+    FileWindow* w = open(root + "/a", 0, 0);
+    ASSERT_NE(w, nullptr);
+    make(root + "/a/fresh");
+    guitest::pump();
+    Window win = XtWindow(w->shell);
+    XEvent ev{};
+    ev.xbutton.type = ButtonPress;
+    ev.xbutton.display = display;
+    ev.xbutton.window = win;
+    ev.xbutton.button = Button1;
+    ev.xbutton.same_screen = True;
+    ev.xbutton.root = rootWindow;
+    XSendEvent(display, win, False, 0, &ev);
+    XSync(display, False);
+    ASSERT_EQ(mwinReloadChanged(w, true), 1);
+    EXPECT_TRUE(shows(w, "fresh"));
+    XEvent got;
+    EXPECT_TRUE(XCheckTypedWindowEvent(display, win, ButtonPress, &got)) << "the click was dropped";
+}
+
 }  // namespace
 }  // namespace vantor
