@@ -370,6 +370,7 @@ int propView(Widget parent, PropDialog* r) {
                                                XmNmnemonic, XK_R, XmNtraversalOn, False, nullptr);
     attachSpan(r->restartButton, sepFilter, 5, 6);
     XtAddCallback(r->restartButton, XmNactivateCallback, restartCB, r);
+    defMesgArea(r->restartButton, "PROP_RESTART", kMesgButton);
     Widget sepSize = dlgSeparator(form, r->sizeLabel);
 
     DlgButtons b = dlgMakeButtons(form, btnPropOkCB, btnPropCloseCB, r, "PROP_OK", "PROP_CLOSE");

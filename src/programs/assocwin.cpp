@@ -136,6 +136,7 @@ int assView(AssWindow** windowPlace, Udch** listPlace) {
         XmNbottomAttachment, XmATTACH_FORM, XmNleftOffset, 5, XmNrightOffset, 5,
         XmNbottomOffset, 5, nullptr);
     XtAddCallback(w->close, XmNactivateCallback, hideCB, w);
+    defMesgArea(w->close, "ASS_CLOSE", kMesgButton);
     mwinSetPixmapToWidget(w->close, kPictureClose, kSetLabelPixmap);
     mwinSetPixmapToWidget(w->close, kPictureCloseOff, kSetInsensitivePixmap);
     XtVaSetValues(w->close, XmNlabelType, XmPIXMAP_AND_STRING, nullptr);

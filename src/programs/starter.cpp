@@ -257,6 +257,8 @@ int cmdView(Widget, CmdStarter* r) {
                   XmNbottomWidget, r->flagGroup ? r->flagGroup->box : r->execute,
                   XmNbottomOffset, 5, XmNwidth, 200, nullptr);
     XtAddCallback(r->command, XmNcommandEnteredCallback, enteredCB, r);
+    defMesgArea(XmCommandGetChild(r->command, XmDIALOG_COMMAND_TEXT), "CMD_COMMAND", kMesgText);
+    defMesgArea(XmCommandGetChild(r->command, XmDIALOG_HISTORY_LIST), "CMD_COMMAND", kMesgList);
     if (Widget list = historyList(r)) {
         for (const std::string& c : cmdList.commands) appendVisible(r, c);
         XmListDeselectAllItems(list);

@@ -268,8 +268,10 @@ int tbarView(TbarEditor* r)
     Widget form = r->form;
 
     r->ok = button(form, "Ok", 1, 2, okCB, r);
+    defMesgArea(r->ok, "TBAR_OK", kMesgButton);
     mwinSetPixmapToWidget(r->ok, kPictureOk, kSetLabelPixmap);
     r->cancel = button(form, "Cancel", 3, 4, cancelCB, r);
+    defMesgArea(r->cancel, "TBAR_CANCEL", kMesgButton);
     mwinSetPixmapToWidget(r->cancel, kPictureCancel, kSetLabelPixmap);
     mwinSetPixmapToWidget(r->cancel, kPictureCancelOff, kSetInsensitivePixmap);
     XtVaSetValues(r->ok, XmNlabelType, XmPIXMAP_AND_STRING, nullptr);
@@ -307,6 +309,7 @@ int tbarView(TbarEditor* r)
             r->iconButton = XtVaCreateManagedWidget("Icon", xmPushButtonGadgetClass,
                                                     r->editor->buttonRow, nullptr);
             XtAddCallback(r->iconButton, XmNactivateCallback, btnIconCB, r);
+            defMesgArea(r->iconButton, "TBAR_ICONSEL", kMesgButton);
         }
         XtManageChild(r->editor->form);
         maplRedisp(r->editor);

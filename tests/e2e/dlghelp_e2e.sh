@@ -6,8 +6,8 @@
 # text in that window's message area and the resting text comes back when
 # it leaves; a field given the keyboard shows its own, also when the
 # keyboard comes to it by Tab with the pointer elsewhere. F1 with the
-# keyboard in a field of Copy - Move, and with the pointer on a button of
-# the Program Starter, opens the Help window at that control's entry.
+# keyboard in a field of Copy - Move or in the Program Starter's command
+# line opens the Help window at that control's entry.
 # The help file is the user's own copy in a HOME of the fixture, with texts
 # of its own; message areas, the Help window's entry and the controls'
 # places are read from the trace's properties. Every wait is a poll under a
@@ -42,6 +42,7 @@ entry() { printf '[%s]\nThema=%s\nHelp=%s\nMesgArea=%s\n' "$1" "$1" "Help of $1.
   entry PROP_CLOSE "Close the properties window"
   entry CMD_OK "Run the command"
   entry CMD_CLOSE "Close the starter"
+  entry CMD_COMMAND "The command to run"
   entry CMD_FLAGGS "How the command runs"
   entry ASS_PATTERN "Names the association is for"
   entry ASS_EXEC "The command that opens them"
@@ -237,16 +238,15 @@ button_help "$swid" _VANTOR_CONTROLS execute "Run the command"
 button_help "$swid" _VANTOR_CONTROLS xterm "How the command runs"
 pass "Program Starter: Execute, Close and the mode's choices under the pointer"
 
-# F1 with the pointer on a button (the keyboard in the command line, which
-# has no entry of its own): the Help window at the button's entry
+# The command line with the keyboard shows its line, and F1 there opens
+# the Help window at its entry
 hover _VANTOR_CONTROLS "$swid" field
 xdotool click 1
-hover _VANTOR_CONTROLS "$swid" execute
-want_message "Run the command" "$swid"
+want_message "The command to run" "$swid"
 xdotool key F1
-want_help "key CMD_OK"
-want_help "help Help of CMD_OK."
-pass "F1 with the pointer on the starter's Execute opened the Help window at its entry"
+want_help "key CMD_COMMAND"
+want_help "help Help of CMD_COMMAND."
+pass "the starter's command line shows its line with the keyboard, and F1 there opened the Help window at its entry"
 activate "$swid"
 close_with "$swid" "Program Starter \\[.*\\]" _VANTOR_CONTROLS close
 

@@ -133,17 +133,15 @@ TEST_F(StarterTest, MenuItemsShowTheirHelpLineWhileHighlighted) {
     };
     EXPECT_EQ(menuHelpPages(r->mainWindow, help), pages);
 
-    // the keyboard in the command line (which shows no line of its own) and
-    // the pointer on no control: a text written into the area stays there
+    // the keyboard in the command line, whose line shows; the menu takes
+    // the keyboard and gives it back when it closes
     Widget label = nullptr;
     XtVaGetValues(r->mainWindow, XmNmessageWindow, &label, nullptr);
     ASSERT_NE(label, nullptr);
     hoverItem(label);
     XmProcessTraversal(cmdStarterField(r), XmTRAVERSE_CURRENT);
-    pump();
-    const std::string before = "the last command ran";
-    winMesgArea(r->mainWindow, before.c_str());
-    ASSERT_EQ(mesgAreaText(r->mainWindow), before);
+    const std::string before = KeyedHelp::line("CMD_COMMAND");
+    ASSERT_TRUE(pumpUntil([&] { return mesgAreaText(r->mainWindow) == before; })) << mesgAreaText(r->mainWindow);
     struct Case {
         const char* menu;
         const char* item;
