@@ -136,7 +136,10 @@ int assView(AssWindow** windowPlace, Udch** listPlace) {
         XmNbottomAttachment, XmATTACH_FORM, XmNleftOffset, 5, XmNrightOffset, 5,
         XmNbottomOffset, 5, nullptr);
     XtAddCallback(w->close, XmNactivateCallback, hideCB, w);
-    defMesgArea(w->close, "ASS_CLOSE", kMesgButton);
+    // The line under the pointer only: Close destroys the window, so its
+    // activation must stay the one callback of the button (the toolkit
+    // walks on through a list the destruction has freed).
+    defMesgArea(w->close, "ASS_CLOSE", kMesgGroup);
     mwinSetPixmapToWidget(w->close, kPictureClose, kSetLabelPixmap);
     mwinSetPixmapToWidget(w->close, kPictureCloseOff, kSetInsensitivePixmap);
     XtVaSetValues(w->close, XmNlabelType, XmPIXMAP_AND_STRING, nullptr);
