@@ -16,6 +16,20 @@ poll() {
   return 1
 }
 
+# key_until KEYS COMMAND...: presses KEYS until COMMAND succeeds, at most
+# five times, each time polling for three seconds (stretched as poll's). The
+# program drops every key given while a window of it shows the busy cursor,
+# as a user's typing ahead into a busy program is dropped; a slow build (the
+# sanitizer's) can still be finishing a reading when the script's key comes.
+key_until() {
+  local keys=$1 i; shift
+  for i in 1 2 3 4 5; do
+    xdotool key "$keys"
+    poll 3000 "$@" && return 0
+  done
+  return 1
+}
+
 # ---- the head of a script ------------------------------------------------------
 # e2e_begin "$0" "$@": a display of its own (keys and the pointer reach only
 # this script's windows; the script runs again under tools/with-display.sh),

@@ -118,8 +118,8 @@ want_state "$w2" "view 2 layout 3 path $d2"
 xdotool windowmove "$w2" 620 360
 
 activate "$w1"
-xdotool key ctrl+x
-poll 10000 test -n "$(starter_win)" || fail "no Program Starter"
+starter_shown() { [ -n "$(starter_win)" ]; }
+key_until ctrl+x starter_shown || fail "no Program Starter"
 ws=$(starter_win)
 xdotool windowmove "$ws" 300 640
 # the moves are done once every window reads the same twice in a row

@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -45,22 +46,67 @@ std::string driverOutput(const std::string& args) {
     return out;
 }
 
-// Reads the driver's output until its first "saved" line, for at most 30 s.
-bool firstSaveReported(int fd) {
-    std::string seen;
+// Reads the driver's output until its "saved N" line, for at most 30 s.
+bool saveReported(int fd, int n, std::string& seen) {
+    const std::string line = "saved " + std::to_string(n) + "\n";
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (seen.find("saved 1\n") == std::string::npos) {
+    while (seen.find(line) == std::string::npos) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
             deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) return false;
         pollfd p{fd, POLLIN, 0};
         if (poll(&p, 1, static_cast<int>(left.count())) <= 0) return false;
         char buf[256];
-        ssize_t n = read(fd, buf, sizeof buf);
-        if (n <= 0) return false;
-        seen.append(buf, static_cast<size_t>(n));
+        ssize_t got = read(fd, buf, sizeof buf);
+        if (got <= 0) return false;
+        seen.append(buf, static_cast<size_t>(got));
     }
     return true;
+}
+
+bool firstSaveReported(int fd) {
+    std::string seen;
+    return saveReported(fd, 1, seen);
+}
+
+// Starts the saving loop on `path`: its pid, its output in `fd`.
+pid_t startLoop(const std::string& path, int& fd) {
+    int out[2];
+    if (pipe(out) != 0) return -1;
+    pid_t pid = fork();
+    if (pid == 0) {
+        dup2(out[1], 1);
+        close(out[0]);
+        close(out[1]);
+        execl(VANTOR_KILL_DRIVER, VANTOR_KILL_DRIVER, "loop", path.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(out[1]);
+    fd = out[0];
+    return pid;
+}
+
+// How long one save takes on this machine and build, in microseconds: the
+// kills must fall across whole saves, also when a sanitizer's build or a
+// loaded machine makes a save ten times slower than here.
+long savePeriodUs(const std::string& path) {
+    int fd = -1;
+    pid_t pid = startLoop(path, fd);
+    if (pid < 0) return 0;
+    std::string seen;
+    long us = 0;
+    if (saveReported(fd, 1, seen)) {
+        const auto start = std::chrono::steady_clock::now();
+        if (saveReported(fd, 5, seen))
+            us = static_cast<long>(std::chrono::duration_cast<std::chrono::microseconds>(
+                                       std::chrono::steady_clock::now() - start)
+                                       .count() /
+                                   4);
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    close(fd);
+    return us;
 }
 
 class SetupKill : public ::testing::Test {
@@ -85,29 +131,25 @@ protected:
 TEST_F(SetupKill, KilledAtRandomMomentsLeavesOldOrNewFile) {
     std::ofstream(path, std::ios::binary) << textA;
     std::mt19937 rng(std::random_device{}());
-    std::uniform_int_distribution<int> delayUs(0, 120000);
+    // Kills spread over about three saves: some land before the save under
+    // way has renamed its file (the old content stays), some after.
+    const long period = savePeriodUs(path);
+    ASSERT_GT(period, 0) << "the driver reported no saves";
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << textA;
+    std::uniform_int_distribution<long> delayUs(0, std::max(120000L, 3 * period));
     int sawA = 0, sawB = 0;
     for (int round = 0; round < 100; ++round) {
-        int out[2];
-        ASSERT_EQ(pipe(out), 0);
-        pid_t pid = fork();
+        int fd = -1;
+        pid_t pid = startLoop(path, fd);
         ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            dup2(out[1], 1);
-            close(out[0]);
-            close(out[1]);
-            execl(VANTOR_KILL_DRIVER, VANTOR_KILL_DRIVER, "loop", path.c_str(), static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(out[1]);
         // The kill falls at a random moment once the saves are under way: a
         // driver slow to start (a sanitizer's) is not killed before its first.
-        EXPECT_TRUE(firstSaveReported(out[0])) << "round " << round << ": the driver reported no save";
+        EXPECT_TRUE(firstSaveReported(fd)) << "round " << round << ": the driver reported no save";
         std::this_thread::sleep_for(std::chrono::microseconds(delayUs(rng)));
         kill(pid, SIGKILL);
         int status = 0;
         waitpid(pid, &status, 0);
-        close(out[0]);
+        close(fd);
         ASSERT_TRUE(WIFSIGNALED(status)) << "the driver ended on its own (status " << status << ")";
         std::string now = readFile(path);
         if (now == textA)
