@@ -32,7 +32,14 @@ struct XmStr {
     XmStr& operator=(const XmStr&) = delete;
 };
 
-// The text segments of a compound string joined, separators as "\n".
+void focus(Widget w) { XmProcessTraversal(w, XmTRAVERSE_CURRENT); }
+
+bool isDescr(int c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
+}
+
+}  // namespace
+
 std::string xmToString(XmString xs) {
     std::string out;
     if (!xs) return out;
@@ -53,13 +60,6 @@ std::string xmToString(XmString xs) {
     return out;
 }
 
-void focus(Widget w) { XmProcessTraversal(w, XmTRAVERSE_CURRENT); }
-
-bool isDescr(int c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
-}
-
-}  // namespace
 
 // ---- Text fields -------------------------------------------------------
 

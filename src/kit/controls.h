@@ -13,6 +13,7 @@
 // font's glyph for it.
 #pragma once
 #include <X11/Intrinsic.h>
+#include <Xm/Xm.h>
 
 #include <string>
 #include <vector>
@@ -20,6 +21,10 @@
 #include "kit/menu.h"
 
 namespace vantor {
+
+// The text segments of a compound string joined, separators as "\n" (what a
+// label shows, as a user reads it).
+std::string xmToString(XmString xs);
 
 // ---- Text fields -------------------------------------------------------
 

@@ -15,6 +15,7 @@
 #include <Xm/Protocols.h>
 #include <Xm/ScrolledW.h>
 
+#include "kit/controls.h"
 #include "kit/display.h"
 #include "kit/winicon.h"
 
@@ -249,26 +250,10 @@ static std::unordered_set<Widget> menuItems;
 
 // The text a label shows now, separators as line breaks.
 static std::string mesgShownText(Widget label) {
-    std::string text;
     XmString xs = nullptr;
     XtVaGetValues(label, XmNlabelString, &xs, nullptr);
-    if (!xs) return text;
-    XmStringContext ctx;
-    if (XmStringInitContext(&ctx, xs)) {
-        unsigned int length = 0;
-        XtPointer value = nullptr;
-        XmStringComponentType type;
-        while ((type = XmStringGetNextTriple(ctx, &length, &value)) != XmSTRING_COMPONENT_END) {
-            if (type == XmSTRING_COMPONENT_TEXT || type == XmSTRING_COMPONENT_LOCALE_TEXT)
-                text.append(static_cast<const char*>(value), length);
-            else if (type == XmSTRING_COMPONENT_SEPARATOR)
-                text += '\n';
-            XtFree(static_cast<char*>(value));
-            value = nullptr;
-        }
-        XmStringFreeContext(ctx);
-    }
-    XmStringFree(xs);
+    std::string text = xmToString(xs);
+    if (xs) XmStringFree(xs);
     return text;
 }
 

@@ -1,5 +1,7 @@
 #include "support/guitest.h"
 
+#include "kit/controls.h"
+
 #include <dlfcn.h>
 #include <poll.h>
 #include <chrono>
@@ -408,25 +410,7 @@ void sendDeleteWindow(Widget shell) {
 
 // --- names and text -------------------------------------------------------
 
-std::string xmText(XmString xs) {
-    std::string text;
-    if (!xs) return text;
-    XmStringContext ctx;
-    if (!XmStringInitContext(&ctx, xs)) return text;
-    unsigned int length = 0;
-    XtPointer value = nullptr;
-    XmStringComponentType type;
-    while ((type = XmStringGetNextTriple(ctx, &length, &value)) != XmSTRING_COMPONENT_END) {
-        if (type == XmSTRING_COMPONENT_TEXT || type == XmSTRING_COMPONENT_LOCALE_TEXT)
-            text.append(static_cast<const char*>(value), length);
-        else if (type == XmSTRING_COMPONENT_SEPARATOR)
-            text += '\n';
-        XtFree(static_cast<char*>(value));
-        value = nullptr;
-    }
-    XmStringFreeContext(ctx);
-    return text;
-}
+std::string xmText(XmString xs) { return xmToString(xs); }
 
 std::string xmResource(Widget w, const char* resource) {
     XmString xs = nullptr;
