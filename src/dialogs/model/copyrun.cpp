@@ -208,26 +208,10 @@ RunOutcome CopyRunner::cpyStart(const CopyRequest& request)
             break;
     }
     busy_ = false;
-
-    RunOutcome o;
-    o.err = firstErr_;
-    if (firstErr_)
-        o.reason = std::strerror(firstErr_);
-    if (params_.flags & copyWriteFailed) {
-        o.end = RunEnd::Failed;
-        o.message = std::string(kCopyFailed) + "\n[" + o.reason + "]";
-    } else if (params_.flags & copyAbort) {
-        o.end = RunEnd::Aborted;
-        o.message = kCopyAborted;
-    } else if (params_.flags & copyFailed) {
-        o.end = RunEnd::Failed;
-        o.message = kCopyFailed;
-        if (!o.reason.empty())
-            o.message += "\n[" + o.reason + "]";
-    } else {
-        o.end = RunEnd::Succeeded;
-    }
-    return o;
+    // A failed write aborts the run, but it is a failure, not a stop.
+    const bool writeFailed = (params_.flags & copyWriteFailed) != 0;
+    return runEnded(firstErr_, !writeFailed && (params_.flags & copyAbort),
+                    writeFailed || (params_.flags & copyFailed), kCopyAborted, kCopyFailed);
 }
 
 uint32_t CopyRunner::onProgress(int64_t done, int64_t total, void* self)

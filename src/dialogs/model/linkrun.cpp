@@ -88,23 +88,8 @@ RunOutcome LinkRunner::lnkStart(const LinkRequest& request)
             break;
     }
     busy_ = false;
-
-    RunOutcome o;
-    o.err = firstErr_;
-    if (firstErr_)
-        o.reason = std::strerror(firstErr_);
-    if (params.flags & copyAbort) {
-        o.end = RunEnd::Aborted;
-        o.message = kLinkAborted;
-    } else if (params.flags & copyFailed) {
-        o.end = RunEnd::Failed;
-        o.message = kLinkFailed;
-        if (!o.reason.empty())
-            o.message += "\n[" + o.reason + "]";
-    } else {
-        o.end = RunEnd::Succeeded;
-    }
-    return o;
+    return runEnded(firstErr_, params.flags & copyAbort, params.flags & copyFailed, kLinkAborted,
+                    kLinkFailed);
 }
 
 uint32_t LinkRunner::onOverwrite(const char* link, const char* source, void* self)

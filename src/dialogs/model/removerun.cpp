@@ -59,20 +59,7 @@ RunOutcome RemoveRunner::remStart(const RemoveRequest& request)
         return o;
     }
     busy_ = false;
-
-    o.err = firstErr_;
-    if (firstErr_)
-        o.reason = std::strerror(firstErr_);
-    if (flags & rmAbort) {
-        o.end = RunEnd::Aborted;
-        o.message = kRemoveAborted;
-    } else if (flags & rmFailed) {
-        o.end = RunEnd::Failed;
-        o.message = kRemoveFailed;
-        if (!o.reason.empty())
-            o.message += "\n[" + o.reason + "]";
-    }
-    return o;
+    return runEnded(firstErr_, flags & rmAbort, flags & rmFailed, kRemoveAborted, kRemoveFailed);
 }
 
 uint32_t RemoveRunner::removeAll(uint32_t flags, bool& stoppedCounting)

@@ -41,4 +41,11 @@ struct RunOutcome {
 // with the reason as its message.
 RunOutcome runRefusal(const char* who, std::string reason, int err);
 
+// How a run that went through its entries ended: Aborted when stopped,
+// else Failed when an entry failed (the report names the first failure's
+// reason in brackets), else Succeeded. `firstErr` is errno of the first
+// failure, 0 when none came with a reason.
+RunOutcome runEnded(int firstErr, bool stopped, bool failed, const char* abortedText,
+                    const char* failedText);
+
 }  // namespace vantor
