@@ -4,7 +4,6 @@
 #include <Xm/PushB.h>
 #include <Xm/Xm.h>
 
-#include <X11/Xatom.h>
 
 #include <string>
 #include <utility>
@@ -73,29 +72,15 @@ MaplDesc describe(AssWindow* w) {
 // (by its column's name) and button, "name x y" per line in the shell's
 // coordinates, in the property _VANTOR_CONTROLS.
 void publishControls(AssWindow* w) {
-    if (!trace::enabled() || !w->shell || !XtIsRealized(w->shell) || !display || !w->editor) return;
-    std::vector<std::pair<std::string, Widget>> controls;
+    if (!trace::controlsWanted(w->shell) || !w->editor) return;
+    trace::Controls controls;
     Mapl* m = w->editor;
     for (int i = 0; i < m->desc.columns; i++)
         controls.emplace_back(m->desc.columnName[i], m->boxes[i]->text);
     for (Widget b : m->buttons)
         if (b) controls.emplace_back(XtName(b), b);
     controls.emplace_back("Close", w->close);
-    Position sx = 0, sy = 0;
-    XtTranslateCoords(w->shell, 0, 0, &sx, &sy);
-    std::string text;
-    for (const auto& c : controls) {
-        Dimension wd = 0, ht = 0;
-        XtVaGetValues(c.second, XmNwidth, &wd, XmNheight, &ht, nullptr);
-        Position x = 0, y = 0;
-        XtTranslateCoords(c.second, static_cast<Position>(wd / 2), static_cast<Position>(ht / 2),
-                          &x, &y);
-        text += c.first + " " + std::to_string(x - sx) + " " + std::to_string(y - sy) + "\n";
-    }
-    Atom prop = XInternAtom(display, "_VANTOR_CONTROLS", False);
-    XChangeProperty(display, XtWindow(w->shell), prop, XA_STRING, 8, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(text.data()),
-                    static_cast<int>(text.size()));
+    trace::publishControls(w->shell, controls);
 }
 
 // The window manager may give the window another size than it asked for.

@@ -5,7 +5,6 @@
 #include <Xm/Form.h>
 #include <Xm/PushBG.h>
 
-#include <X11/Xatom.h>
 #include <X11/xpm.h>
 
 #include <fcntl.h>
@@ -253,7 +252,7 @@ void publishButtons()
                 c = '_';
         controls.emplace_back(name, static_cast<Widget>(e->button));
     }
-    tbarPublishControls(barShell, controls);
+    trace::publishControls(barShell, controls);
 }
 
 void publishCB(Widget, XtPointer, XEvent* ev, Boolean*)
@@ -263,29 +262,6 @@ void publishCB(Widget, XtPointer, XEvent* ev, Boolean*)
 }
 
 }  // namespace
-
-void tbarPublishControls(Widget shell, const std::vector<std::pair<std::string, Widget>>& controls)
-{
-    if (!trace::enabled() || !shell || !XtIsRealized(shell) || !display)
-        return;
-    Position sx = 0, sy = 0;
-    XtTranslateCoords(shell, 0, 0, &sx, &sy);
-    std::string text;
-    for (const auto& c : controls) {
-        if (!c.second)
-            continue;
-        Dimension wd = 0, ht = 0;
-        XtVaGetValues(c.second, XmNwidth, &wd, XmNheight, &ht, nullptr);
-        Position x = 0, y = 0;
-        XtTranslateCoords(c.second, static_cast<Position>(wd / 2), static_cast<Position>(ht / 2),
-                          &x, &y);
-        text += c.first + " " + std::to_string(x - sx) + " " + std::to_string(y - sy) + "\n";
-    }
-    Atom prop = XInternAtom(display, "_VANTOR_CONTROLS", False);
-    XChangeProperty(display, XtWindow(shell), prop, XA_STRING, 8, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(text.data()),
-                    static_cast<int>(text.size()));
-}
 
 Widget tbarShell()
 {

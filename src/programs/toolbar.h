@@ -5,8 +5,6 @@
 #include <X11/Intrinsic.h>
 
 #include <string>
-#include <utility>
-#include <vector>
 
 #include "foundation/chain.h"
 #include "programs/model/toolbarlist.h"
@@ -30,11 +28,6 @@ int tbarVHide();
 int tbarSetPixmap(Udch* node);
 // The toolbar's shell while it is shown, else null.
 Widget tbarShell();
-
-// For the end-to-end tests (VANTOR_TRACE): the middle of each control,
-// "name x y" per line in the shell's coordinates, as the shell's
-// _VANTOR_CONTROLS property.
-void tbarPublishControls(Widget shell, const std::vector<std::pair<std::string, Widget>>& controls);
 
 // ---- The toolbar editor --------------------------------------------------
 

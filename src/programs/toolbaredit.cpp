@@ -223,7 +223,7 @@ void publish(TbarEditor* r)
             controls.emplace_back(columns[i], r->editor->boxes[i]->text);
     for (int i = 0; r->editor && i < 4; ++i)
         controls.emplace_back(actions[i], r->editor->buttons[i]);
-    tbarPublishControls(r->shell, controls);
+    trace::publishControls(r->shell, controls);
 }
 
 // The fields settle where they stay only once the window manager has
