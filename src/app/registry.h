@@ -10,6 +10,7 @@
 #pragma once
 #include <X11/Intrinsic.h>
 #include "foundation/chain.h"
+#include "foundation/hooks.h"
 #include "kit/menu.h"
 
 namespace vantor {
@@ -120,6 +121,12 @@ struct RegistryHooks {
     XtCallbackProc closeWindow = nullptr;
 };
 extern RegistryHooks registryHooks;
+
+// Every member, for the start-up check.
+inline constexpr HookMember<RegistryHooks> registryHookMembers[] = {
+    VANTOR_HOOK(RegistryHooks, closeWindow),
+};
+static_assert(hookListComplete(registryHookMembers), "registryHookMembers lists each member of RegistryHooks once");
 
 // The Window menu: all seven rows for file windows; the others carry
 // itemWinMenuDialog (no Close rows).

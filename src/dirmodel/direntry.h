@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <ctime>
 #include "foundation/chain.h"
+#include "foundation/hooks.h"
 #include "foundation/strutil.h"
 
 namespace vantor {
@@ -166,6 +167,12 @@ struct DirModelHooks {
     DirChangeHook changeDir = nullptr;
 };
 extern DirModelHooks dirModelHooks;
+
+// Every member, for the start-up check.
+inline constexpr HookMember<DirModelHooks> dirModelHookMembers[] = {
+    VANTOR_HOOK(DirModelHooks, changeDir),
+};
+static_assert(hookListComplete(dirModelHookMembers), "dirModelHookMembers lists each member of DirModelHooks once");
 
 // ---- recursive walk -----------------------------------------------------
 

@@ -242,10 +242,7 @@ void mwinToolbarCB(Widget, XtPointer p, XtPointer) {
     busy(w, [w] { mwinHooks.toolbarEditor(w); });
 }
 void mwinSaveOptionsCB(Widget, XtPointer, XtPointer) {
-    if (mwinHooks.saveSetup)
-        mwinHooks.saveSetup();
-    else
-        mwinPending("mwinSaveSetup", "the setup file");
+    if (mwinHooks.saveSetup) mwinHooks.saveSetup();
 }
 void mwinHelpCB(Widget, XtPointer p, XtPointer) { mwinHooks.help(winOf(p), "MWIN_HELP"); }
 void AboutProduct(Widget, XtPointer p, XtPointer) { mwinHooks.about(winOf(p)); }

@@ -1,7 +1,6 @@
 // The file window's menu bar and the actions of its buttons. Commands that
 // belong to a dialog or another part of the program go through mwinHooks
-// (dialogops.h); a part that is not built yet answers with the bell and a
-// line on standard error.
+// (dialogops.h).
 #pragma once
 #include <X11/Intrinsic.h>
 #include "filewin/window.h"

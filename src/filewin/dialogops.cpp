@@ -15,6 +15,8 @@
 
 namespace vantor {
 
+FileWindowHooks mwinHooks;
+
 NameList mwinSelectedNames(FileWindow* w, bool* complete) {
     NameList names;
     if (complete) *complete = true;

@@ -5,10 +5,10 @@
 //
 // Those parts live in layers that are built on the file windows, so they
 // cannot be called by name from here; each registers its entry in
-// `mwinHooks` at start-up instead. A hook that nobody registered runs its
-// placeholder (dialog_stubs.cpp): the bell and one line on standard error
-// that names the operation, so a command whose part is missing says so
-// rather than doing something else.
+// `mwinHooks` at start-up instead, and start-up stops the program when one
+// is missing (foundation/hooks.h), so the commands call them unguarded.
+// Tests that build file windows without the wiring set the hooks of the
+// paths they exercise.
 //
 // Names always travel as lists, one full path per element: a name that
 // holds blanks stays one name all the way to the dialog.
@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "filewin/window.h"
+#include "foundation/hooks.h"
 
 namespace vantor {
 
@@ -66,9 +67,8 @@ struct FileWindowHooks {
     int (*associations)(FileWindow* w);
     int (*iconExtensions)(FileWindow* w);
     // Whether a pattern of the icon-extension list matches `name` (1): the
-    // file pane then shows the file's own picture. Asked per shown entry,
-    // so its placeholder is null (no name has a picture of its own) rather
-    // than a bell.
+    // file pane then shows the file's own picture. While unset (tests),
+    // no name has a picture of its own.
     int (*iconExtensionMatch)(const char* name);
     int (*toolbarEditor)(FileWindow* w);
     int (*toolbarToggle)(FileWindow* w);
@@ -77,7 +77,7 @@ struct FileWindowHooks {
 
     // Leaving the program: writes the setup file; then releases what the
     // upper layers hold (help texts, command list, association lists).
-    // Unset: nothing to save or release.
+    // While unset (tests), nothing is saved or released.
     int (*saveSetup)();
     void (*releaseAtExit)();
 
@@ -88,11 +88,30 @@ struct FileWindowHooks {
 
 extern FileWindowHooks mwinHooks;
 
-// The hooks as the placeholders fill them (tests put them back with it).
-FileWindowHooks mwinPlaceholderHooks();
-
-// What a placeholder does: the bell and "operation: what is not built yet".
-void mwinPending(const char* operation, const char* what);
+// Every member, for the start-up check.
+inline constexpr HookMember<FileWindowHooks> mwinHookMembers[] = {
+    VANTOR_HOOK(FileWindowHooks, copyMove),
+    VANTOR_HOOK(FileWindowHooks, remove),
+    VANTOR_HOOK(FileWindowHooks, properties),
+    VANTOR_HOOK(FileWindowHooks, find),
+    VANTOR_HOOK(FileWindowHooks, makeDir),
+    VANTOR_HOOK(FileWindowHooks, filter),
+    VANTOR_HOOK(FileWindowHooks, selectSome),
+    VANTOR_HOOK(FileWindowHooks, execCmd),
+    VANTOR_HOOK(FileWindowHooks, programStarter),
+    VANTOR_HOOK(FileWindowHooks, starterField),
+    VANTOR_HOOK(FileWindowHooks, associations),
+    VANTOR_HOOK(FileWindowHooks, iconExtensions),
+    VANTOR_HOOK(FileWindowHooks, iconExtensionMatch),
+    VANTOR_HOOK(FileWindowHooks, toolbarEditor),
+    VANTOR_HOOK(FileWindowHooks, toolbarToggle),
+    VANTOR_HOOK(FileWindowHooks, help),
+    VANTOR_HOOK(FileWindowHooks, about),
+    VANTOR_HOOK(FileWindowHooks, saveSetup),
+    VANTOR_HOOK(FileWindowHooks, releaseAtExit),
+    VANTOR_HOOK(FileWindowHooks, link),
+};
+static_assert(hookListComplete(mwinHookMembers), "mwinHookMembers lists each member of FileWindowHooks once");
 
 // The selected entries' full paths in display order; with nothing
 // selected, the path of the tree's current line (what the dialogs get).

@@ -4,6 +4,8 @@
 #pragma once
 #include <X11/Intrinsic.h>
 
+#include "foundation/hooks.h"
+
 namespace vantor {
 
 // winCreate flags.
@@ -78,9 +80,18 @@ using KitMesgShownFn = void (*)(Widget label, const char* text);
 struct KitHooks {
     KitHelpTextFn helpText = nullptr;
     KitHelpViewFn helpView = nullptr;
+    // Optional: set only while the trace is on.
     KitMesgShownFn mesgShown = nullptr;
 };
 extern KitHooks kitHooks;
+
+// Every member, for the start-up check.
+inline constexpr HookMember<KitHooks> kitHookMembers[] = {
+    VANTOR_HOOK(KitHooks, helpText),
+    VANTOR_HOOK(KitHooks, helpView),
+    VANTOR_OPTIONAL_HOOK(KitHooks, mesgShown),
+};
+static_assert(hookListComplete(kitHookMembers), "kitHookMembers lists each member of KitHooks once");
 
 // The process-wide window icon (made on the first winCreate; 0 before).
 Pixmap winIconPixmap();

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "foundation/hooks.h"
+
 namespace vantor {
 
 // What the other side of a drag answers.
@@ -46,6 +48,18 @@ struct XdndHooks {
     void (*sourceReply)(void* owner, int reply) = nullptr;
 };
 extern XdndHooks xdndHooks;
+
+// Every member, for the start-up check.
+inline constexpr HookMember<XdndHooks> xdndHookMembers[] = {
+    VANTOR_HOOK(XdndHooks, offer),
+    VANTOR_HOOK(XdndHooks, position),
+    VANTOR_HOOK(XdndHooks, drop),
+    VANTOR_HOOK(XdndHooks, leave),
+    VANTOR_HOOK(XdndHooks, failed),
+    VANTOR_HOOK(XdndHooks, paths),
+    VANTOR_HOOK(XdndHooks, sourceReply),
+};
+static_assert(hookListComplete(xdndHookMembers), "xdndHookMembers lists each member of XdndHooks once");
 
 // Marks the shell (once realized) as taking drags; `owner` comes back in
 // the target hooks. Nothing happens while xdndHooks.position is unset.

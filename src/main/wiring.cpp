@@ -6,7 +6,8 @@
 //
 // A lower layer never calls a higher one by name. Where it must reach up, it
 // owns one hooks record, named for what it connects, and this file fills
-// every one of them:
+// every one of them; installHooks then checks that none is left unset
+// (each record lists its members next to its declaration, foundation/hooks.h):
 //
 //   dirModelHooks  (dirmodel/direntry.h)  directory model -> Program Starter
 //       changeDir: the process changed its directory.
@@ -14,8 +15,11 @@
 //   kitHooks       (kit/window.h)         widget kit -> help system
 //       helpText, helpView: message-area texts and the help window.
 //       The help system's hlpStatusText and hlpKitView (help/helpwin.h).
+//       mesgShown, optional: set only while the trace is on.
 //   maplSetPixmap  (kit/listeditor.h)     list editor -> built-in pictures
 //       the pictures of the editor's buttons (mwinSetPixmapToWidget).
+//   tbarListHooks  (programs/model/toolbarlist.h)  toolbar list -> toolbar window
+//       the entries' buttons and icons, the window's place (tbarInit).
 //   registryHooks  (app/registry.h)       window registry -> file windows
 //       closeWindow: the Window menu's "Close" on a file window.
 //   xdndHooks      (kit/xdnd.h)          widget kit -> file windows
@@ -23,14 +27,17 @@
 //       the dragged names (mwinInstallXdnd, filewin/input/dragdrop.h).
 //   mwinHooks      (filewin/dialogops.h)  file windows -> dialogs, programs, help
 //       every dialog, the Program Starter, the editors, help, About, the
-//       setup file, the icon extensions. Starts out as the placeholders of
-//       filewin/dialog_stubs.cpp (the bell and one line on standard error);
-//       each part, once it exists, puts its own entry in here.
+//       setup file, the icon extensions.
 //
 // Window kinds are not hooks but a registry: each kind registers its make,
 // destroy, name and shell operations with winSetKindOps (app/registry.h),
 // and they are all registered here too.
 #include "main/wiring.h"
+
+#include <sysexits.h>
+
+#include <cstdio>
+#include <cstdlib>
 
 #include "app/registry.h"
 #include "dialogs/copydlg.h"
@@ -51,10 +58,12 @@
 #include "help/model/helplist.h"
 #include "kit/listeditor.h"
 #include "kit/window.h"
+#include "kit/xdnd.h"
 #include "main/setup.h"
 #include "programs/assocwin.h"
 #include "programs/exec.h"
 #include "programs/model/assoc.h"
+#include "programs/model/toolbarlist.h"
 #include "programs/starter.h"
 #include "programs/toolbar.h"
 
@@ -70,7 +79,7 @@ static void registerWindowKinds() {
     cmdRegisterKind();   // kind 3, the Program Starter (and its directory)
 }
 
-void installHooks() {
+void wireHooks() {
     registerWindowKinds();
 
     registryHooks.closeWindow = mwinQuitCB;
@@ -133,9 +142,38 @@ void installHooks() {
     // the Link dialog (kind 8): Edit > Link, F5 and the "link" button
     lnkRegisterKind();
     mwinHooks.link = lnkOpenFor;
+}
 
-    // the rest of mwinHooks keeps its placeholders until the other dialogs
-    // exist.
+template <class Record, size_t N>
+static bool missingIn(const char* recordName, const Record& record, const HookMember<Record> (&members)[N],
+                      std::string* missing) {
+    const char* member = hookFirstMissing(record, members);
+    if (member) *missing = std::string(recordName) + "." + member;
+    return member != nullptr;
+}
+
+std::string missingHook() {
+    std::string missing;
+    if (missingIn("dirModelHooks", dirModelHooks, dirModelHookMembers, &missing)) return missing;
+    if (missingIn("kitHooks", kitHooks, kitHookMembers, &missing)) return missing;
+    if (missingIn("xdndHooks", xdndHooks, xdndHookMembers, &missing)) return missing;
+    if (!maplSetPixmap) return "maplSetPixmap";
+    if (missingIn("registryHooks", registryHooks, registryHookMembers, &missing)) return missing;
+    if (missingIn("mwinHooks", mwinHooks, mwinHookMembers, &missing)) return missing;
+    if (missingIn("tbarListHooks", tbarListHooks, tbarListHookMembers, &missing)) return missing;
+    return "";
+}
+
+void checkHooks() {
+    const std::string missing = missingHook();
+    if (missing.empty()) return;
+    std::fprintf(stderr, "vantor: internal error: hook %s is not installed\n", missing.c_str());
+    std::exit(EX_SOFTWARE);
+}
+
+void installHooks() {
+    wireHooks();
+    checkHooks();
 }
 
 }  // namespace vantor

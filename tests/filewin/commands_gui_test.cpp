@@ -208,17 +208,6 @@ TEST_F(Commands, MenusAndButtonsReachTheirPartsThroughTheHooks) {
     EXPECT_EQ(requests[3].mode, 0);
 }
 
-TEST_F(Commands, APartNotBuiltYetLeavesOneLineEach) {
-    mwinHooks = mwinPlaceholderHooks();
-    testing::internal::CaptureStderr();
-    guitest::press(item("*File*Find"));
-    guitest::press(w->buttons[kBtnMkdir]);
-    guitest::press(item("*View*Filter"));
-    guitest::press(item("*Edit*Copy"));
-    std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 4) << err;
-}
-
 TEST_F(Commands, AnEntryWhosePathCannotBeFormedIsReportedAndNothingElseIsDone) {
     // the window's directory as long as a path may be: no entry's path fits
     const std::string real = w->path;

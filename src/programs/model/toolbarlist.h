@@ -11,6 +11,7 @@
 
 #include "foundation/chain.h"
 #include "foundation/confstore.h"
+#include "foundation/hooks.h"
 
 namespace vantor {
 
@@ -44,6 +45,15 @@ struct TbarListHooks {
     int (*show)() = nullptr;
 };
 extern TbarListHooks tbarListHooks;
+
+// Every member, for the start-up check (the program always has the window).
+inline constexpr HookMember<TbarListHooks> tbarListHookMembers[] = {
+    VANTOR_HOOK(TbarListHooks, releaseEntry),
+    VANTOR_HOOK(TbarListHooks, loadIcon),
+    VANTOR_HOOK(TbarListHooks, windowPosition),
+    VANTOR_HOOK(TbarListHooks, show),
+};
+static_assert(hookListComplete(tbarListHookMembers), "tbarListHookMembers lists each member of TbarListHooks once");
 
 // The program list (head made from "TOP" by tbarListInit) and the state the
 // editor and the setup file share.
