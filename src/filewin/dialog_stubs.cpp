@@ -121,6 +121,7 @@ constexpr FileWindowHooks kPlaceholders{
     execPending,
     starterPending,
     nullptr,  // starterField: no Program Starter, no field to drop into
+    nullptr,  // starterDrop
     associationsPending,
     iconExtensionsPending,
     nullptr,  // iconExtensionMatch: no name has a picture of its own
