@@ -10,7 +10,6 @@
 
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <cwchar>
 #include <utility>
@@ -317,7 +316,10 @@ size_t bytesOf(const char* text, XmTextPosition chars) {
     size_t at = 0, len = std::strlen(text);
     for (XmTextPosition c = 0; c < chars && at < len; ++c) {
         size_t n = std::mbrlen(text + at, len - at, &state);
-        if (n == 0 || n > len - at) n = 1;  // a broken sequence counts byte by byte
+        if (n == 0 || n > len - at) {
+            n = 1;  // a broken sequence counts byte by byte
+            state = std::mbstate_t{};
+        }
         at += n;
     }
     return at;
@@ -328,7 +330,10 @@ XmTextPosition charsOf(const std::string& text, size_t bytes) {
     XmTextPosition chars = 0;
     for (size_t at = 0; at < bytes && at < text.size(); ++chars) {
         size_t n = std::mbrlen(text.data() + at, text.size() - at, &state);
-        if (n == 0 || n > text.size() - at) n = 1;
+        if (n == 0 || n > text.size() - at) {
+            n = 1;
+            state = std::mbstate_t{};
+        }
         at += n;
     }
     return chars;
