@@ -444,9 +444,12 @@ int propStart(PropDialog* r) {
     for (int i = 0; r->optionBoxes && i < r->optionBoxes->count && i < kOptions; ++i)
         if (radValueNum(r->optionBoxes, i) == 1) flags |= kFlagOfOption[i];
     r->walkFlags = flags;
-    r->setMask = r->keepMask = 0;
+    // Against the boxes as they were filled: only what the user changed is
+    // done, each entry keeping the rest of its own mode.
+    uint16_t boxSet = 0, boxKeep = 0;
     for (int i = 0; r->rightBoxes && i < r->rightBoxes->count && i < kRightBoxes; ++i)
-        if (radValueNum(r->rightBoxes, i) == 1) (boxKeeps(i) ? r->keepMask : r->setMask) |= bitOfBox(i);
+        if (radValueNum(r->rightBoxes, i) == 1) (boxKeeps(i) ? boxKeep : boxSet) |= bitOfBox(i);
+    const PropBits rights = propChangedBits(r->setMask, r->keepMask, boxSet, boxKeep);
     std::vector<std::string> paths = propFieldPaths(r);
     bool any = false;
     for (const std::string& p : paths) any = any || !p.empty();
@@ -473,8 +476,7 @@ int propStart(PropDialog* r) {
     PropRequest req;
     req.paths = paths;
     req.baseDir = r->baseDir;
-    req.setMask = r->setMask;
-    req.keepMask = r->keepMask;
+    req.rights = rights;
     req.uid = r->newUid;
     req.gid = r->newGid;
     req.flags = flags;

@@ -42,6 +42,8 @@ struct PropDialog final : PropRunView {
     long newGid = -1;
     Widget ownerLabel = nullptr, groupLabel = nullptr, otherLabel = nullptr;
     Rad* rightBoxes = nullptr;  // the 18 permission boxes
+    // The boxes as filled from the listed files: Start does what the user
+    // changed against them.
     uint16_t setMask = 0;
     uint16_t keepMask = 0;
     Txt* dirFilterField = nullptr;

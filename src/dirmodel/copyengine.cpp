@@ -632,7 +632,10 @@ Outcome CopyRun::copyStep(Place& s, struct stat& st, bool haveStat, Place& d, Di
             fail(errno);
             outcome = Outcome::Failed;
         } else if (S_ISDIR(target.st_mode)) {
-            return Outcome::Skipped;  // links to directories are passed over
+            // Not followed (one into its own tree would copy without end),
+            // but said: a run that left a tree out is no complete copy.
+            fail(insideSource(target, s) ? ELOOP : EISDIR);
+            outcome = Outcome::Failed;
         } else if (S_ISREG(target.st_mode)) {
             outcome = copyRegular(s, true, d);
         } else {

@@ -82,7 +82,9 @@ struct CopyParams {
     // destination that is the source itself, lies inside it or is what a
     // copied link leads to, and for a pattern that does not compile (the
     // entry given then is named after the pattern), EISDIR for a
-    // directory without copyRecursive or a file over a directory, ENOTSUP for
+    // directory without copyRecursive or a file over a directory or, with
+    // copyFollowLinks, for a link to a directory (never followed), ELOOP
+    // for such a link that lies inside the directory it leads to, ENOTSUP for
     // devices, pipes and sockets, ENAMETOOLONG beyond the path limit).
     // Answers 0 (go on) or copyAbort.
     CopyErrorFn onError = nullptr;

@@ -61,8 +61,11 @@ struct FileWindowHooks {
     // The Program Starter, shown over the window in its directory.
     int (*programStarter)(FileWindow* w);
     // The command text field of a Program Starter record (registry kind 3),
-    // null while its window is not built: drops into it insert the names.
+    // null while its window is not built: the place that takes drops.
     Widget (*starterField)(void* starter);
+    // A drop of `names` into that field: the starter puts them into its
+    // command line, each a word of its own. 1 when something was inserted.
+    int (*starterDrop)(void* starter, const NameList& names);
 
     int (*associations)(FileWindow* w);
     int (*iconExtensions)(FileWindow* w);
@@ -100,6 +103,7 @@ inline constexpr HookMember<FileWindowHooks> mwinHookMembers[] = {
     VANTOR_HOOK(FileWindowHooks, execCmd),
     VANTOR_HOOK(FileWindowHooks, programStarter),
     VANTOR_HOOK(FileWindowHooks, starterField),
+    VANTOR_HOOK(FileWindowHooks, starterDrop),
     VANTOR_HOOK(FileWindowHooks, associations),
     VANTOR_HOOK(FileWindowHooks, iconExtensions),
     VANTOR_HOOK(FileWindowHooks, iconExtensionMatch),

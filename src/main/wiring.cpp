@@ -97,6 +97,7 @@ void wireHooks() {
     mwinHooks.execCmd = cmdExecCmd;
     mwinHooks.programStarter = cmdStarterFor;
     mwinHooks.starterField = cmdStarterField;
+    mwinHooks.starterDrop = cmdStarterDrop;
     dirModelHooks.changeDir = cmdChangeDirCB;
 
     // the setup file: saved by "Save Options" and on Exit; the parts that

@@ -11,6 +11,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <cwchar>
 #include <utility>
 #include <vector>
 
@@ -26,6 +27,7 @@
 #include "kit/menu.h"
 #include "kit/window.h"
 #include "programs/exec.h"
+#include "programs/model/cmddrop.h"
 
 namespace vantor {
 
@@ -304,6 +306,53 @@ int cmdStarterFor(FileWindow* w) {
 Widget cmdStarterField(void* p) {
     CmdStarter* r = recOf(p);
     return r && r->command ? XmCommandGetChild(r->command, XmDIALOG_COMMAND_TEXT) : nullptr;
+}
+
+namespace {
+
+// The field counts characters, the command line bytes.
+size_t bytesOf(const char* text, XmTextPosition chars) {
+    std::mbstate_t state{};
+    size_t at = 0, len = std::strlen(text);
+    for (XmTextPosition c = 0; c < chars && at < len; ++c) {
+        size_t n = std::mbrlen(text + at, len - at, &state);
+        if (n == 0 || n > len - at) {
+            n = 1;  // a broken sequence counts byte by byte
+            state = std::mbstate_t{};
+        }
+        at += n;
+    }
+    return at;
+}
+
+XmTextPosition charsOf(const std::string& text, size_t bytes) {
+    std::mbstate_t state{};
+    XmTextPosition chars = 0;
+    for (size_t at = 0; at < bytes && at < text.size(); ++chars) {
+        size_t n = std::mbrlen(text.data() + at, text.size() - at, &state);
+        if (n == 0 || n > text.size() - at) {
+            n = 1;
+            state = std::mbstate_t{};
+        }
+        at += n;
+    }
+    return chars;
+}
+
+}  // namespace
+
+int cmdStarterDrop(void* p, const std::vector<std::string>& names) {
+    Widget field = cmdStarterField(p);
+    if (!field || names.empty()) return 0;
+    char* text = XmTextFieldGetString(field);
+    const std::string line = text ? text : "";
+    const size_t cursor = bytesOf(line.c_str(), XmTextFieldGetInsertionPosition(field));
+    XtFree(text);
+    size_t after = 0;
+    const std::string dropped = cmdDropNames(line, cursor, names, &after);
+    XmTextFieldSetString(field, const_cast<char*>(dropped.c_str()));
+    XmTextFieldSetInsertionPosition(field, charsOf(dropped, after));
+    return 1;
 }
 
 void btnCmdExecuteCB(Widget, XtPointer p, XtPointer) {

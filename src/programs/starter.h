@@ -7,6 +7,7 @@
 #include <X11/Intrinsic.h>
 
 #include <string>
+#include <vector>
 
 #include "programs/model/history.h"
 
@@ -66,6 +67,12 @@ int cmdStarterFor(FileWindow* w);
 
 // The command box's text field, null while the window is not built.
 Widget cmdStarterField(void* record);
+
+// Names dropped into the command field: each goes in quoted, as a word of
+// its own next to the word the text cursor is in, never inside it (see
+// programs/model/cmddrop.h); the cursor ends after the last name, so a
+// second drop adds the next word. 1 when something was inserted.
+int cmdStarterDrop(void* record, const std::vector<std::string>& names);
 
 // Runs the entry field's command as the Execute button does.
 void btnCmdExecuteCB(Widget w, XtPointer record, XtPointer call);

@@ -367,6 +367,26 @@ TEST_F(CopyRunTest, ErrorsAreReportedAndTheFirstReasonEndsTheRun)
     EXPECT_FALSE(exists(tmp.at("dst/a")));
 }
 
+TEST_F(CopyRunTest, CopyLinksReportsEveryLinkToADirectoryItLeavesOut)
+{
+    mkdir(tmp.at("src/t").c_str(), 0755);
+    mkdir(tmp.at("src/t/sub").c_str(), 0755);
+    writeFile(tmp.at("src/t/sub/f"), "f");
+    symlink(".", tmp.at("src/t/self").c_str());
+    symlink("sub", tmp.at("src/t/subl").c_str());
+    CopyRequest r = request({"src/t"}, tmp.at("dst/copy"));
+    r.flags |= copyFollowLinks;
+    CopyRunner runner(view, clock.fn());
+    RunOutcome o = runner.cpyStart(r);
+    EXPECT_EQ(o.end, RunEnd::Failed);
+    EXPECT_FALSE(o.message.empty());
+    ASSERT_EQ(view.errors.size(), 2u);
+    EXPECT_EQ(view.errors[0], std::string(std::strerror(ELOOP)) + " | " + tmp.at("dst/copy/self"));
+    EXPECT_EQ(view.errors[1], std::string(std::strerror(EISDIR)) + " | " + tmp.at("dst/copy/subl"));
+    EXPECT_EQ(names(tmp.at("dst/copy")), (std::set<std::string>{"sub"}));
+    EXPECT_EQ(readFile(tmp.at("dst/copy/sub/f")), "f");
+}
+
 TEST_F(CopyRunTest, EmptyListDoesNothing)
 {
     CopyRunner runner(view, clock.fn());

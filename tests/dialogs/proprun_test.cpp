@@ -87,7 +87,8 @@ protected:
         for (auto& rel : rels) r.paths.push_back(rel);
         r.baseDir = tmp.path();
         r.flags = flags;
-        r.setMask = set;
+        // Every box given a state: each entry gets exactly `set`.
+        r.rights = {set, static_cast<uint16_t>(0777 & ~set)};
         return r;
     }
     std::map<std::string, mode_t> modes() {
@@ -156,23 +157,124 @@ TEST_F(PropRunTest, MergedBitsShowWhatAnyHasAndSkipWhereTheyDiffer) {
     EXPECT_EQ(m.unreadable, 1);
 }
 
-TEST(PropNewMode, SpecialBitsStayAndSkipKeepsBits) {
+TEST(PropNewMode, SpecialBitsStayAndUntouchedBitsStay) {
     struct Row {
         mode_t cur;
-        uint16_t set, keep;
+        uint16_t set, clear;
         mode_t want;
     };
     const Row rows[] = {
-        {0644, 0700, 0, 0700},
-        {04755, 0700, 0, 04700},   // set-user-id kept
-        {02775, 0750, 0, 02750},   // set-group-id of a shared directory kept
-        {01777, 0755, 0, 01755},   // sticky bit of /tmp-like directories kept
-        {0640, 0604, 0044, 0640},  // skipped bits as they were
-        {0600, 0644, 0044, 0600},
-        {0777, 0, 0, 0},
+        {0644, 0700, 0077, 0700},
+        {04755, 0700, 0077, 04700},  // set-user-id kept
+        {02775, 0750, 0027, 02750},  // set-group-id of a shared directory kept
+        {01777, 0755, 0022, 01755},  // sticky bit of /tmp-like directories kept
+        {0640, 0600, 0133, 0640},    // bits in neither mask as they were
+        {0600, 0600, 0133, 0600},
+        {0777, 0, 0777, 0},
+        {0644, 0002, 0, 0646},       // a file gets only the bit asked for
+        {0755, 0, 0100, 0655},
+        {04644, 0, 0, 04644},        // nothing asked: nothing changes
     };
     for (const Row& r : rows)
-        EXPECT_EQ(propNewMode(r.cur, r.set, r.keep), r.want) << std::oct << r.cur << " " << r.set;
+        EXPECT_EQ(propNewMode(r.cur, PropBits{r.set, r.clear}), r.want)
+            << std::oct << r.cur << " +" << r.set << " -" << r.clear;
+}
+
+TEST(PropChangedBits, OnlyWhatTheUserChangedIsDone) {
+    struct Row {
+        const char* name;
+        uint16_t shownSet, shownKeep, boxSet, boxKeep;
+        uint16_t set, clear;
+    };
+    const Row rows[] = {
+        {"untouched", 0755, 0, 0755, 0, 0, 0},
+        {"other write ticked on", 0755, 0, 0757, 0, 0002, 0},
+        {"owner execute ticked off", 0755, 0, 0655, 0, 0, 0100},
+        {"on and off at once", 0755, 0, 0771, 0, 0020, 0004},
+        {"everything off", 0755, 0, 0, 0, 0, 0755},
+        {"a bit the files differ in stays", 0644, 0044, 0644, 0044, 0, 0},
+        {"its Skip cleared with the box on", 0644, 0044, 0644, 0004, 0040, 0},
+        {"its Skip cleared with the box off", 0644, 0044, 0604, 0004, 0, 0040},
+        {"Skip ticked on a changed box", 0644, 0, 0646, 0002, 0, 0},
+        {"a differing bit changed under its Skip", 0644, 0044, 0600, 0044, 0, 0},
+    };
+    for (const Row& r : rows) {
+        PropBits b = propChangedBits(r.shownSet, r.shownKeep, r.boxSet, r.boxKeep);
+        EXPECT_EQ(b.set, r.set) << r.name;
+        EXPECT_EQ(b.clear, r.clear) << r.name;
+    }
+}
+
+// As the dialog does it: the boxes filled from the listed directory, some
+// ticked on or off, Start with Recursive. Every entry below keeps the bits
+// nobody touched, whatever mode the directory itself has.
+TEST_F(PropRunTest, RecursiveChangeDoesOnlyWhatWasTickedToEveryEntrysOwnMode) {
+    struct Tick {
+        uint16_t on, off;
+    };
+    struct Row {
+        const char* name;
+        Tick tick;
+        std::map<std::string, mode_t> want;  // the rest as made
+    };
+    // m/ 0755 holding files and directories of mixed modes.
+    const std::map<std::string, mode_t> made = {
+        {"m", 0755},         {"m/a.txt", 0644},    {"m/b", 0600},        {"m/run", 0755},
+        {"m/suid", 04755},   {"m/ro", 0444},       {"m/sub", 0700},      {"m/sub/y.txt", 0644},
+        {"m/sub/w", 0666},   {"m/open", 0777},     {"m/sticky", 01777},
+    };
+    const Row rows[] = {
+        {"other write on", {0002, 0},
+         {{"m", 0757}, {"m/a.txt", 0646}, {"m/b", 0602}, {"m/run", 0757}, {"m/suid", 04757},
+          {"m/ro", 0446}, {"m/sub", 0702}, {"m/sub/y.txt", 0646}}},
+        {"owner execute off", {0, 0100},
+         {{"m", 0655}, {"m/run", 0655}, {"m/suid", 04655}, {"m/sub", 0600}, {"m/open", 0677},
+          {"m/sticky", 01677}}},
+        {"group write on, other read off", {0020, 0004},
+         {{"m", 0771}, {"m/a.txt", 0660}, {"m/b", 0620}, {"m/run", 0771}, {"m/suid", 04771},
+          {"m/ro", 0460}, {"m/sub", 0720}, {"m/sub/y.txt", 0660}, {"m/sub/w", 0662},
+          {"m/open", 0773}, {"m/sticky", 01773}}},
+        {"group and other read and execute off", {0, 0055},
+         {{"m", 0700}, {"m/a.txt", 0600}, {"m/run", 0700}, {"m/suid", 04700}, {"m/ro", 0400},
+          {"m/sub/y.txt", 0600}, {"m/sub/w", 0622}, {"m/open", 0722}, {"m/sticky", 01722}}},
+        {"nothing ticked", {0, 0}, {}},
+        // Other Write was off already: ticking it off again changes nothing.
+        {"every box of others off", {0, 0007},
+         {{"m", 0750}, {"m/a.txt", 0640}, {"m/run", 0750}, {"m/suid", 04750}, {"m/ro", 0440},
+          {"m/sub/y.txt", 0640}, {"m/sub/w", 0662}, {"m/open", 0772}, {"m/sticky", 01772}}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        runtest::removeTree(tmp.at("m"));
+        mkdir(tmp.at("m").c_str(), 0700);
+        mkdir(tmp.at("m/sub").c_str(), 0700);
+        mkdir(tmp.at("m/sticky").c_str(), 0700);
+        for (const char* f : {"m/a.txt", "m/b", "m/run", "m/suid", "m/ro", "m/sub/y.txt",
+                              "m/sub/w", "m/open"})
+            writeFile(tmp.at(f), "x");
+        // Deepest first, so that no directory is closed before its entries.
+        for (auto it = made.rbegin(); it != made.rend(); ++it)
+            ASSERT_EQ(chmod(tmp.at(it->first).c_str(), it->second), 0) << it->first;
+
+        PropMerged shown = propMergeFiles({tmp.at("m")}, nullptr, nullptr);
+        ASSERT_EQ(shown.setMask, 0755);
+        ASSERT_EQ(shown.keepMask, 0);
+        const uint16_t boxes = static_cast<uint16_t>((shown.setMask | r.tick.on) & ~r.tick.off);
+        PropRequest q = request({"m"}, propChangeRights | walkRecursive, 0);
+        q.rights = propChangedBits(shown.setMask, shown.keepMask, boxes, 0);
+        view.errors.clear();
+        PropRunner runner(view, clock.fn());
+        RunOutcome o = runner.propStart(q);
+        EXPECT_EQ(o.end, RunEnd::Succeeded) << o.message;
+        EXPECT_TRUE(view.errors.empty()) << view.errors.front();
+        std::map<std::string, mode_t> want = made;
+        for (const auto& w : r.want) want[w.first] = w.second;
+        for (const auto& w : want)
+            EXPECT_EQ(modeOf(tmp.at(w.first)), w.second) << w.first << " " << std::oct << w.second;
+        if (r.want.empty()) {
+            EXPECT_EQ(runner.tally().changed, 0);
+        }
+    }
 }
 
 TEST_F(PropRunTest, SizeSummaryCountsInSlicesAndStops) {
@@ -310,7 +412,7 @@ TEST_F(PropRunTest, OwnerAndGroupInsideTheTreeNeverFollowLinks) {
     q.paths = {"t/sub/c.sh"};
     q.uid = 4000;
     q.gid = -1;
-    q.setMask = 0750;
+    q.rights = {0750, 0027};
     EXPECT_EQ(runner.propStart(q).end, RunEnd::Succeeded);
     EXPECT_EQ(modeOf(tmp.at("t/sub/c.sh")), 04750u);
     // A name that is not a known user leaves the owner (-1), the group still changes.

@@ -385,6 +385,7 @@ TEST_F(CopyTest, LinksAreCopiedAsLinksOrFollowed)
     makeLink("target", at("src/rel"));     // relative: resolves in src, not the cwd
     makeLink(at("src/dir"), at("src/dirlink"));
     makeLink("nowhere", at("src/dangling"));
+    makeLink(".", at("src/self"));          // leads back into its own tree
 
     Recorder rec;
     CopyParams p = rec.params(copyRecursive);
@@ -393,6 +394,7 @@ TEST_F(CopyTest, LinksAreCopiedAsLinksOrFollowed)
     EXPECT_EQ(linkOf(at("plain/rel")), "target");
     EXPECT_EQ(linkOf(at("plain/dirlink")), at("src/dir"));
     EXPECT_EQ(linkOf(at("plain/dangling")), "nowhere");
+    EXPECT_EQ(linkOf(at("plain/self")), ".");
 
     Recorder rec2;
     CopyParams p2 = rec2.params(copyRecursive | copyFollowLinks | copySameRights);
@@ -402,11 +404,20 @@ TEST_F(CopyTest, LinksAreCopiedAsLinksOrFollowed)
     EXPECT_TRUE(S_ISREG(st.st_mode));
     EXPECT_EQ(readFile(at("followed/rel")), "T");
     EXPECT_EQ(modeOf(at("followed/rel")), 0640u);  // the target's rights, not the link's
-    EXPECT_FALSE(exists(at("followed/dirlink")));  // links to directories are passed over
+    // Links to directories are not followed, and each one is reported: the
+    // run is no complete copy without them.
+    EXPECT_FALSE(exists(at("followed/dirlink")));
+    EXPECT_FALSE(exists(at("followed/self")));
     EXPECT_FALSE(exists(at("followed/dangling")));
-    ASSERT_EQ(rec2.errors.size(), 1u);
+    EXPECT_TRUE(p2.flags & copyFailed);
+    ASSERT_EQ(rec2.errors.size(), 3u);
     EXPECT_EQ(rec2.errors[0].first, at("followed/dangling"));
     EXPECT_EQ(rec2.errors[0].second, ENOENT);
+    EXPECT_EQ(rec2.errors[1].first, at("followed/dirlink"));
+    EXPECT_EQ(rec2.errors[1].second, EISDIR);
+    EXPECT_EQ(rec2.errors[2].first, at("followed/self"));
+    EXPECT_EQ(rec2.errors[2].second, ELOOP);
+    EXPECT_EQ(readFile(at("followed/target")), "T");  // the rest is copied
 }
 
 TEST_F(CopyTest, LinkReplacesExistingFileOfThatName)

@@ -98,11 +98,13 @@ xdotool key Down
 shot "$pwid" props-dialog
 click_control start
 poll 10000 no_props || fail "the dialog stayed open after the change"
+# Only those two bits go, from every entry's own mode: no file gains
+# execute bits it did not have.
 want_mode tree 750
 want_mode tree/sub 750
 want_mode tree/sub/b.sh 750
-want_mode tree/a.txt 750
-want_mode tree/shared 1750
+want_mode tree/a.txt 640
+want_mode tree/shared 1772
 for f in tree tree/sub tree/a.txt tree/shared tree/sub/b.sh; do
   want_owner "$f" "$second_user:$second_group"
 done
@@ -110,7 +112,7 @@ done
   || fail "the link inside the tree kept its owner"
 want_mode outside 600
 want_owner outside 0:0
-pass "the tree changed to 750 and $second_user:$second_group, the sticky bit kept, the file outside untouched"
+pass "the others lost read and execute through the tree, owner $second_user:$second_group, the sticky bit kept, the file outside untouched"
 
 # ---- a hostile name dropped on the properities button --------------------------------
 button_at() { lines _VANTOR_BUTTONS | awk -v n="$1" '$1 == n { print $2, $3 }'; }
@@ -134,7 +136,7 @@ xdotool key Return
 poll 10000 no_props || fail "the dialog stayed open after changing the dropped name"
 want_mode "$odd" 600
 [ ! -e "$fix/pwned" ] && [ ! -e pwned ] || fail "a command inside the name ran"
-want_mode tree/a.txt 750
+want_mode tree/a.txt 640
 pass "a dropped name with \$(...) and -rf changed as one file, nothing ran"
 
 kill -0 "$pid" 2>/dev/null || fail "the program ended"

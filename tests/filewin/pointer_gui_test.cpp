@@ -602,8 +602,17 @@ void* makeStarter() { return &starterObject; }
 int destStarter(void*) { return 1; }
 const char* nameStarter(void*) { return "starter"; }
 Widget shellStarter(void*) { return nullptr; }
+void* droppedOn = nullptr;
+NameList droppedNames;
+int dropIntoStarter(void* starter, const NameList& names) {
+    droppedOn = starter;
+    droppedNames = names;
+    return 1;
+}
 
-TEST_F(Drag, NamesDroppedIntoTheCommandFieldAreQuotedForTheShell) {
+// Where the names go in the line is the starter's to decide (it is tested
+// with the starter); the drag hands it the dragged names, whole.
+TEST_F(Drag, NamesDroppedOnTheCommandFieldGoToTheStarterWhole) {
     Win starter = makeWindow("Program Starter");
     placeAt(starter.shell, 800, 300);
     starterText = XtVaCreateManagedWidget("text", xmTextFieldWidgetClass, starter.form,
@@ -614,6 +623,9 @@ TEST_F(Drag, NamesDroppedIntoTheCommandFieldAreQuotedForTheShell) {
     winSetKindOps(kWinCmd, WinKindOps{makeStarter, destStarter, nameStarter, shellStarter});
     ASSERT_NE(winListAddCmd(winList, "command"), nullptr);
     mwinHooks.starterField = starterFieldOf;
+    mwinHooks.starterDrop = dropIntoStarter;
+    droppedOn = nullptr;
+    droppedNames.clear();
 
     mwinSelectIcon(a, indexOf(a, "one"), 1);
     mwinSelectIcon(a, indexOf(a, "two words"), 1);
@@ -623,10 +635,13 @@ TEST_F(Drag, NamesDroppedIntoTheCommandFieldAreQuotedForTheShell) {
     EXPECT_EQ(mwinRunWindowProg(0), dropText);
     expectCursor(curEdit, "over the command field");
     button(false, dropped);
+    EXPECT_EQ(droppedOn, &starterObject);
+    EXPECT_EQ(droppedNames, (NameList{root + "/a/one", root + "/a/two words"}));
     char* text = XmTextFieldGetString(starterText);
-    EXPECT_EQ(std::string(text), "ls '" + root + "/a/one' '" + root + "/a/two words' -l");
+    EXPECT_EQ(std::string(text), "ls  -l");  // the drag itself never edits it
     XtFree(text);
     EXPECT_TRUE(requests.empty());
+    mwinHooks.starterDrop = nullptr;
     starterText = nullptr;
 }
 

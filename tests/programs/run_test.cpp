@@ -168,6 +168,32 @@ TEST_F(RunFixture, TerminalRunsItsScriptInTheDirectoryAndTheScriptRemovesItself)
     EXPECT_TRUE(injected(other).empty());
 }
 
+// The toolbar passes the process's directory as "." until a window has
+// changed it: the terminal, which starts elsewhere, must still run there,
+// as a background command does.
+TEST_F(RunFixture, RelativeDirectoriesMeanTheProcesssDirectoryInEveryMode) {
+    struct Row {
+        std::string dir;
+        int mode;
+        std::string cwd;
+    };
+    const Row rows[] = {
+        {".", kCmdBackground, other},       {".", kCmdTerminal, other},
+        {"", kCmdBackground, other},        {"", kCmdTerminal, other},
+        {"../work dir", kCmdBackground, work}, {"../work dir", kCmdTerminal, work},
+    };
+    for (size_t i = 0; i < sizeof rows / sizeof rows[0]; ++i) {
+        const Row& r = rows[i];
+        std::string out = root + "/rel" + std::to_string(i);
+        setOut(out);
+        ASSERT_EQ(cmdRun(r.dir, StrShellQuote(root + "/rec") + " x", r.mode, settings, nullptr), 1)
+            << i;
+        ASSERT_TRUE(waitFor([&] { return exists(out); })) << i;
+        EXPECT_EQ(readFile(out), "cwd=" + r.cwd + "\nargc=1\narg=x\n")
+            << "dir '" << r.dir << "' mode " << r.mode;
+    }
+}
+
 TEST_F(RunFixture, ASecondTerminalCommandLeavesTheFirstScriptAlone) {
     // The first terminal is slow to start: its script must still be there
     // when it gets to it, whatever was started meanwhile.

@@ -146,8 +146,15 @@ PropMerged propMergeFiles(const std::vector<std::string>& paths, Udch* users, Ud
     return m;
 }
 
-mode_t propNewMode(mode_t current, uint16_t setMask, uint16_t keepMask) {
-    mode_t bits = ((setMask & ~keepMask) | (current & keepMask)) & 0777;
+PropBits propChangedBits(uint16_t shownSet, uint16_t shownKeep, uint16_t boxSet,
+                         uint16_t boxKeep) {
+    const uint16_t decided = (shownKeep | (shownSet ^ boxSet)) & ~boxKeep & 0777;
+    return PropBits{static_cast<uint16_t>(decided & boxSet),
+                    static_cast<uint16_t>(decided & ~boxSet)};
+}
+
+mode_t propNewMode(mode_t current, PropBits change) {
+    mode_t bits = ((current & ~static_cast<mode_t>(change.clear)) | change.set) & 0777;
     return (current & 07000) | bits;
 }
 
@@ -285,7 +292,7 @@ struct PropRunner::Walk {
                 if (sysStatAt(parentFd, name, &st, noFollow) != 0) return errno;
                 cur = &st;
             }
-            want = propNewMode(cur->st_mode, q.setMask, q.keepMask);
+            want = propNewMode(cur->st_mode, q.rights);
             chmodDue = want != (cur->st_mode & 07777);
         }
         uid_t uid = (q.flags & propChangeOwner) && q.uid >= 0 ? static_cast<uid_t>(q.uid)

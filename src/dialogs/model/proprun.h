@@ -52,10 +52,28 @@ struct PropMerged {
 };
 PropMerged propMergeFiles(const std::vector<std::string>& paths, Udch* users, Udch* groups);
 
-// The permission bits a change gives: the nine bits of `setMask` outside
-// `keepMask`, the current ones inside it, and the set-user-id, set-group-id
-// and sticky bits as they were (the dialog has no boxes for them).
-mode_t propNewMode(mode_t current, uint16_t setMask, uint16_t keepMask);
+// What a change does to every entry it reaches: the permission bits it
+// gives and the ones it takes away; each entry keeps all others as it has
+// them, so a bit the user left alone never spreads from the listed files
+// to the entries below them.
+struct PropBits {
+    uint16_t set = 0;
+    uint16_t clear = 0;
+};
+
+// The change the user made to the permission boxes: `shownSet`/`shownKeep`
+// as the boxes were filled (propMergeFiles), `boxSet`/`boxKeep` as they are
+// at Start. A bit whose "Skip" is on is left alone; one whose box was
+// ticked on or off is set or cleared; one whose "Skip" the user cleared
+// (the listed files differed in it) is set or cleared as its box says.
+PropBits propChangedBits(uint16_t shownSet, uint16_t shownKeep, uint16_t boxSet,
+                         uint16_t boxKeep);
+
+// The mode a change gives an entry whose mode is `current`: the bits of
+// `change.set` on, those of `change.clear` off, the other permission bits
+// and the set-user-id, set-group-id and sticky bits as they were (the
+// dialog has no boxes for these three).
+mode_t propNewMode(mode_t current, PropBits change);
 
 // ---- the size summary -------------------------------------------------------
 
@@ -110,8 +128,7 @@ struct PropRequest {
     // One element per path: names with blanks or newlines stay whole.
     std::vector<std::string> paths;
     std::string baseDir;
-    uint16_t setMask = 0;
-    uint16_t keepMask = 0;
+    PropBits rights;  // with propChangeRights
     long uid = -1;  // -1: the owner stays
     long gid = -1;  // -1: the group stays
     // propChange*, walkRecursive, walkConfirm, walkNoLinks, walkDirsOnly,

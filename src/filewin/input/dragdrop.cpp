@@ -1,7 +1,5 @@
 #include "filewin/input/dragdrop.h"
 
-#include <Xm/Text.h>
-#include <Xm/TextF.h>
 #include <Xm/Xm.h>
 #include <utility>
 
@@ -15,7 +13,6 @@
 #include "filewin/geometry.h"
 #include "filewin/model/clipboard.h"
 #include "filewin/model/dropmodel.h"
-#include "filewin/model/shellquote.h"
 #include "filewin/view/filepane.h"
 #include "filewin/view/treepane.h"
 #include "filewin/trace.h"
@@ -195,22 +192,6 @@ int mwinFillClipboard(FileWindow* w, bool fromTree) {
     return 1;
 }
 
-// ---- the command field ---------------------------------------------------------
-
-int mwinDropIntoField(Widget field, const std::vector<std::string>& names) {
-    if (!field || names.empty()) return 0;
-    const std::string text = StrShellQuoteList(names);
-    if (XmIsTextField(field)) {
-        XmTextFieldInsert(field, XmTextFieldGetInsertionPosition(field),
-                          const_cast<char*>(text.c_str()));
-    } else if (XmIsText(field)) {
-        XmTextInsert(field, XmTextGetInsertionPosition(field), const_cast<char*>(text.c_str()));
-    } else {
-        return 0;
-    }
-    return 1;
-}
-
 // ---- asking every window ---------------------------------------------------------
 
 static bool isWindowOf(Widget wid, Window win) {
@@ -274,8 +255,14 @@ int mwinRunWindowProg(int perform) {
         if (!stillThere(object)) continue;
         if (kind == kWinCmd) {
             Widget field = mwinHooks.starterField ? mwinHooks.starterField(object) : nullptr;
-            if (isWindowOf(field, win))
-                answer = perform ? mwinDropIntoField(field, GetNamesFromClipboard()) : dropText;
+            if (isWindowOf(field, win)) {
+                // Where the names go in the command line is the starter's
+                // business: only it knows how the shell reads the line.
+                if (!perform) answer = dropText;
+                else if (mwinHooks.starterDrop)
+                    answer = mwinHooks.starterDrop(object, GetNamesFromClipboard());
+                else answer = 0;
+            }
             continue;
         }
         if (kind != kWinFile) continue;

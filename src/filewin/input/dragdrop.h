@@ -63,10 +63,6 @@ int mwinTreeCanCopy_x(FileWindow* w, int x, int y, int perform);
 int mwinTreeCanCopy(FileWindow* w, int x, int y);
 int mwinTreeCopy(FileWindow* w, int x, int y);
 
-// A drop into a command field: inserts the names, each quoted for the
-// shell, separated by single blanks, at the field's insertion point
-// (an XmText or XmTextField). 1 when something was inserted.
-int mwinDropIntoField(Widget field, const std::vector<std::string>& names);
 
 }  // namespace vantor
 

@@ -10,7 +10,9 @@ struct CmdSettings {
     std::string tmpDir = "/tmp";
 };
 
-// Runs `argument` for `mode` (kCmd* bits) in `dir`: see cmdPlan. The
+// Runs `argument` for `mode` (kCmd* bits) in `dir` (a relative one, "."
+// included, is taken from the process's directory at the call, whatever
+// the mode): see cmdPlan. The
 // terminal's script path goes to *commandFile (the latest one; earlier
 // scripts remove themselves once read). 1 when the command was started;
 // 0 for an empty argument, a mode without any of the four bits, a script

@@ -301,7 +301,9 @@ TEST_F(PropDialogTest, StopEndsAChangeUnderWayWithTheReport) {
 
 TEST_F(PropDialogTest, StartChangesTheTreeButNothingALinkLeadsTo) {
     mkdir(at("t").c_str(), 0755);
-    mkdir(at("t/sub").c_str(), 01777);
+    mkdir(at("t/sub").c_str(), 0755);
+    chmod(at("t").c_str(), 0755);  // whatever the umask
+    chmod(at("t/sub").c_str(), 01777);
     writeFile(at("t/sub/f"), 1, 0644);
     writeFile(at("t/x.sh"), 1, 04755);
     writeFile(at("outside"), 1, 0600);
@@ -319,9 +321,12 @@ TEST_F(PropDialogTest, StartChangesTheTreeButNothingALinkLeadsTo) {
     start();
     EXPECT_EQ(dlg()->lastOutcome.end, RunEnd::Succeeded);
     EXPECT_TRUE(seen.empty()) << seen.front();
+    // Shown 0755, the boxes say 0750: others lose read and execute, and
+    // every entry keeps the rest of its own mode.
     EXPECT_EQ(modeOf(at("t")), 0750u);
-    EXPECT_EQ(modeOf(at("t/sub")), 01750u);  // the sticky bit stays
-    EXPECT_EQ(modeOf(at("t/sub/f")), 0750u);
+    EXPECT_EQ(modeOf(at("t/sub")), 01772u);  // the sticky bit stays
+    EXPECT_EQ(modeOf(at("t/sub/f")), 0640u);  // no execute bits it never had
+    EXPECT_EQ(modeOf(at("t/x.sh")), 04750u);
     struct stat st;
     if (geteuid() == 0) {
         ASSERT_EQ(lstat(at("t/sub/f").c_str(), &st), 0);

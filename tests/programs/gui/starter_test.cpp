@@ -233,6 +233,43 @@ TEST_F(StarterTest, AStarterMadeLaterShowsTheSavedHistory) {
     XtFree(text);
 }
 
+// Dropped with the text cursor inside a quoted word, a name goes in after
+// that word, never into it: Execute gives the command the typed word and
+// each dropped name as one argument, and nothing in a name runs.
+TEST_F(StarterTest, NamesDroppedIntoTheLineAreWordsOfTheirOwn) {
+    ASSERT_EQ(dirChangeDir(a.c_str()), 1);
+    const std::string rec = root + "/argrec", out = root + "/argv";
+    std::ofstream(rec) << "#!/bin/sh\nprintf '%s\\0' \"$@\" > \"$REC_OUT.tmp\"\n"
+                          "mv \"$REC_OUT.tmp\" \"$REC_OUT\"\n";
+    chmod(rec.c_str(), 0755);
+    setenv("REC_OUT", out.c_str(), 1);
+    const std::string name = b + "/$(touch pwn)x";
+    CmdStarter* r = open();
+    background(r, true);
+    const std::string typed = StrShellQuote(rec) + " 'hello w\xc3\xb6rld' end";
+    type(r, typed);
+    // Just after "hel": inside the quoted word.
+    XmTextFieldSetInsertionPosition(cmdStarterField(r),
+                                    static_cast<XmTextPosition>(typed.find("hel") + 3));
+    ASSERT_EQ(cmdStarterDrop(r, {name}), 1);
+    ASSERT_EQ(cmdStarterDrop(r, {name, "two words"}), 1);
+    char* text = XmTextFieldGetString(cmdStarterField(r));
+    const std::string q = StrShellQuote(name);
+    EXPECT_EQ(std::string(text), StrShellQuote(rec) + " 'hello w\xc3\xb6rld' " + q + " " + q +
+                                     " 'two words' end");
+    XtFree(text);
+    press(r->execute);
+    ASSERT_TRUE(pumpUntil([&] { return exists(out); }));
+    const std::string args = std::string("hello w\xc3\xb6rld") + '\0' + name + '\0' + name +
+                             '\0' + "two words" + '\0' + "end" + '\0';
+    EXPECT_EQ(readFile(out), args);
+    pumpUntil([] { return cmdChildrenRunning() == 0; });
+    EXPECT_FALSE(exists(a + "/pwn"));
+    EXPECT_FALSE(exists(b + "/pwn"));
+    EXPECT_EQ(cmdStarterDrop(r, {}), 0);
+    EXPECT_EQ(cmdStarterDrop(nullptr, {name}), 0);
+}
+
 TEST_F(StarterTest, AnEmptyCommandRunsNothingAndAddsNothing) {
     ASSERT_EQ(dirChangeDir(a.c_str()), 1);
     CmdStarter* r = open();

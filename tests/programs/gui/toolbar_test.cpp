@@ -275,6 +275,44 @@ TEST_F(ToolbarTest, PressingAButtonRunsItsProgramInTheCurrentDirectory)
     EXPECT_FALSE(UFileExists((root + "/other").c_str()));
 }
 
+// Before any window changed the process's directory CurrentPath is ".":
+// a terminal program, whose terminal starts elsewhere, still runs where a
+// background one does.
+TEST_F(ToolbarTest, TerminalAndBackgroundButtonsRunInTheSameDirectoryBeforeAnyChange)
+{
+    std::string saved = CurrentPath;
+    char* savedTerm = XtermCommand ? strdup(XtermCommand) : nullptr;
+    char here[4096];
+    ASSERT_NE(getcwd(here, sizeof here), nullptr);
+    ASSERT_EQ(chdir(root.c_str()), 0);
+    std::snprintf(CurrentPath, sizeof CurrentPath, "%s", ".");
+    // A terminal that runs its -e script at once.
+    std::string term = root + "/term";
+    FILE* f = std::fopen(term.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fputs("#!/bin/sh\n[ \"$3\" = -e ] || exit 2\nexec sh \"$4\" < /dev/null\n", f);
+    std::fclose(f);
+    chmod(term.c_str(), 0755);
+    XtermCommand = StrReplace(XtermCommand, ("'" + term + "'").c_str());
+    std::vector<Udch*> n = fill({{"touch marker-bg", "Bg", "", "bg"},
+                                 {"touch marker-term", "Term", "", "xterm"}});
+    bool shown = show();
+    if (shown) {
+        press(buttonOf(n[1]));
+        press(buttonOf(n[0]));
+    }
+    bool ran = shown && pumpUntil([&] {
+        return UFileExists((root + "/marker-bg").c_str()) &&
+               UFileExists((root + "/marker-term").c_str());
+    });
+    std::snprintf(CurrentPath, sizeof CurrentPath, "%s", saved.c_str());
+    XtermCommand = StrReplace(XtermCommand, savedTerm ? savedTerm : "xterm");
+    std::free(savedTerm);
+    ASSERT_EQ(chdir(here), 0);
+    ASSERT_TRUE(shown);
+    EXPECT_TRUE(ran);
+}
+
 // The message box showing over `shell`, or null.
 Widget shownBox(Widget shell)
 {
