@@ -78,7 +78,7 @@ TEST_F(Wiring, EachHookTakenAwayIsNamed) {
     eachMemberTakenAway("mwinHooks", mwinHooks, mwinHookMembers, &required);
     eachMemberTakenAway("tbarListHooks", tbarListHooks, tbarListHookMembers, &required);
     // every member but the trace's own is required
-    EXPECT_EQ(required, 1 + 2 + 7 + 1 + 20 + 4);
+    EXPECT_EQ(required, 1 + 2 + 7 + 1 + 21 + 4);
     const MaplPixmapFn pictures = maplSetPixmap;
     maplSetPixmap = nullptr;
     EXPECT_EQ(missingHook(), "maplSetPixmap");
