@@ -79,7 +79,7 @@ click_control Add
 
 # ---- the association at work ----------------------------------------------------
 read -r x y <<<"$(pos_of "$target")"
-xdotool mousemove --window "$wid" "$x" "$y" click --repeat 2 --delay 80 1
+dblclick "$wid" "$x" "$y"
 poll 10000 test -s "$E2E_OUT/marker" || fail "a double click did not run the new association"
 [ "$(cat "$E2E_OUT/marker")" = "$work/$target" ] ||
   fail "the command got [$(cat "$E2E_OUT/marker")], not the file's path"

@@ -132,7 +132,7 @@ click_button parent "$wid2"
 want_title_of "$fix" "$wid2"
 poll 5000 shows dst "$wid2" || fail "the second window shows no dst"
 read -r x y <<<"$(pos_of dst "$wid2")"
-xdotool mousemove --window "$wid2" "$x" "$y" click --repeat 2 --delay 80 1
+dblclick "$wid2" "$x" "$y"
 want_title_of "$fix/dst" "$wid2"
 poll 5000 status_has "in 2 Files" "$wid2" || fail "dst window: '$(prop _VANTOR_STATUS "$wid2")'"
 

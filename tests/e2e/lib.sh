@@ -30,6 +30,15 @@ key_until() {
   return 1
 }
 
+# dblclick WINDOW X Y: a double click at X Y of WINDOW (as xdotool's
+# mousemove --window) whose two clicks come within the multi-click time
+# whatever the load: the helper sends both in one batch and checks the
+# times the server gave them.
+dblclick() {
+  [ -n "${VANTOR_DBLCLICK:-}" ] || fail "VANTOR_DBLCLICK names no double-click helper"
+  "$VANTOR_DBLCLICK" "$@" || fail "no double click at $2 $3 of window $1"
+}
+
 # ---- the head of a script ------------------------------------------------------
 # e2e_begin "$0" "$@": a display of its own (keys and the pointer reach only
 # this script's windows; the script runs again under tools/with-display.sh),

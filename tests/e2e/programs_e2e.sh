@@ -142,7 +142,7 @@ activate() {
 double_click() {
   local pos; pos=$(pos_of "$1"); [ -n "$pos" ] || fail "no entry [$1]"
   # shellcheck disable=SC2086
-  xdotool mousemove --window "$wid" $pos click --repeat 2 --delay 80 1
+  dblclick "$wid" $pos
 }
 shot() { import -window root "$out/$1.png" 2>/dev/null; }
 

@@ -79,7 +79,7 @@ want_title "$fix/side"
 want_status "in 1 Files"
 pos=$(tree_at "$fix/side")
 # shellcheck disable=SC2086
-xdotool mousemove --window "$wid" $pos click --repeat 2 --delay 60 1
+dblclick "$wid" $pos
 poll 10000 has_line "$fix/side/existing" || { import -window "$wid" "$out/dbl.png"; fail "a double click did not open $fix/side at $pos"; }
 click_tree "$fix/shown"
 want_title "$fix/shown"

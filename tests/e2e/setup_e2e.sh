@@ -110,7 +110,7 @@ for w in $(xdotool search --onlyvisible --name 'vantor \['); do [ "$w" != "$w1" 
 # which may leave the lines below it out of view
 poll 10000 test -n "$(entry_at "$w2" two)" || fail "no entry two in: $(prop _VANTOR_ENTRIES "$w2")"
 # shellcheck disable=SC2046
-xdotool mousemove --window "$w2" $(entry_at "$w2" two) click --repeat 2 --delay 80 1
+dblclick "$w2" $(entry_at "$w2" two)
 poll 5000 ends_with "$w2" "vantor [$d2]" || fail "second window: title '$(title "$w2")'"
 xdotool key --window "$w2" F7
 click_button "$w2" horizontal

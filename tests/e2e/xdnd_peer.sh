@@ -122,7 +122,7 @@ peer_at() { xdotool getwindowgeometry "$pwid" | grep -q 'Position: 9[0-9][0-9],'
 poll 5000 peer_at || fail "the peer's window did not move"
 
 read -r x y <<<"$(pos_of out)"
-xdotool mousemove --window "$wid" "$x" "$y" click --repeat 2 --delay 80 1
+dblclick "$wid" "$x" "$y"
 want_title_of "$fix/out"
 first_entry() { entries | head -1 | awk '{ print $1, $2 }'; }
 has_entry() { [ -n "$(first_entry)" ]; }
