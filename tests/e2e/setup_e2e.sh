@@ -96,8 +96,10 @@ w1=$(xdotool search --onlyvisible --name 'vantor \[' | head -1)
 # leaving the hostile directory puts it into the history
 click_button "$w1" parent
 poll 5000 ends_with "$w1" "vantor [$d1]" || fail "parent: title '$(title "$w1")'"
-xdotool key --window "$w1" F8
-click_button "$w1" fixed
+# the entries of the new directory are published once the change is over
+poll 5000 test -n "$(entry_at "$w1" two)" || fail "no entry two in: $(prop _VANTOR_ENTRIES "$w1")"
+changed_by "$w1" _VANTOR_ENTRIES xdotool key --window "$w1" F8
+redrawn_by "$w1" click_button "$w1" fixed
 want_state "$w1" "view 3 layout 1 path $d1"
 xdotool windowmove "$w1" 40 30
 
@@ -112,14 +114,16 @@ poll 10000 test -n "$(entry_at "$w2" two)" || fail "no entry two in: $(prop _VAN
 # shellcheck disable=SC2046
 dblclick "$w2" $(entry_at "$w2" two)
 poll 5000 ends_with "$w2" "vantor [$d2]" || fail "second window: title '$(title "$w2")'"
+poll 5000 test -z "$(entry_at "$w2" two)" || fail "the entries of $d1 stayed: $(prop _VANTOR_ENTRIES "$w2")"
+redrawn_by "$w2" click_button "$w2" horizontal
 xdotool key --window "$w2" F7
-click_button "$w2" horizontal
 want_state "$w2" "view 2 layout 3 path $d2"
 xdotool windowmove "$w2" 620 360
 
 activate "$w1"
-starter_shown() { [ -n "$(starter_win)" ]; }
-key_until ctrl+x starter_shown || fail "no Program Starter"
+xdotool key ctrl+x
+poll 10000 test -n "$(starter_win)" || fail "no Program Starter"
+want_idle "$w1"
 ws=$(starter_win)
 xdotool windowmove "$ws" 300 640
 # the moves are done once every window reads the same twice in a row
@@ -157,6 +161,8 @@ rs=$(starter_win)
 [ "$(xdotool search --onlyvisible --name 'vantor \[' | wc -l)" -eq 2 ] || fail "not exactly two file windows"
 want_state "$r1" "$s1"
 want_state "$r2" "$s2"
+poll 10000 panes_published "$r1" || fail "the window on $d1 was not drawn"
+poll 10000 panes_published "$r2" || fail "the window on $d2 was not drawn"
 poll 5000 near "$r1" "$g1" || fail "window on $d1 at $(geometry "$r1"), was $g1"
 poll 5000 near "$r2" "$g2" || fail "window on $d2 at $(geometry "$r2"), was $g2"
 poll 5000 near "$rs" "$gs" || fail "Program Starter at $(geometry "$rs"), was $gs"
@@ -173,6 +179,7 @@ xdotool keydown alt key h keyup alt
 poll 5000 menu_open || fail "the History menu did not open"
 xdotool key Return
 poll 5000 ends_with "$r2" "vantor [$d1]" || fail "History's first item: title '$(title "$r2")'"
+want_idle "$r2"
 quit "$r1"
 # Leaving $d2 put it in front; the rest is the history as it was, the
 # hostile name exactly as before.

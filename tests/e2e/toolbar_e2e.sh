@@ -40,23 +40,19 @@ no_toolbar() { [ -z "$(toolbar)" ]; }
 shot() { import -window root "$out/$1.png" 2>/dev/null; }
 
 # menu_item KEY "KEYS" DONE...: opens the menu by its mnemonic, types KEYS
-# (from its first item to the wanted one, and Return), until DONE succeeds.
-# Keys typed before the posted menu has taken the keyboard (a busy machine)
-# go elsewhere, so an attempt that did nothing is made again.
+# (from its first item to the wanted one, and Return) once the pull-down
+# shows (it holds the keyboard from then on), and waits until DONE succeeds.
+# The main window has the keyboard first: a closed editor or toolbar leaves
+# it nowhere, and a user would click into the window too.
 menu_item() {
-  local key=$1 keys=$2 try; shift 2
-  for try in 1 2 3; do
-    focus_main
-    windows=$(shown)
-    xdotool keydown alt key "$key" keyup alt
-    if poll 5000 menu_open; then
-      # shellcheck disable=SC2086
-      xdotool key $keys
-      poll 5000 "$@" && return 0
-    fi
-    xdotool key Escape Escape
-  done
-  return 1
+  local key=$1 keys=$2; shift 2
+  focus_main
+  windows=$(shown)
+  xdotool keydown alt key "$key" keyup alt
+  poll 5000 menu_open || fail "the menu of Alt+$key did not open"
+  # shellcheck disable=SC2086
+  xdotool key $keys
+  poll 5000 "$@"
 }
 has_editor() { test -n "$(editor)"; }
 has_toolbar() { test -n "$(toolbar)"; }
