@@ -93,7 +93,7 @@ type_keys() {
 type_dest() {  # into the dialog's Destination field, clicked: the window may
   # have the focus before the field is given the keyboard
   local d=$1
-  poll 5000 test -n "$(control_of "$d" dest)" || fail "the dialog shows no Destination field"
+  poll 5000 eval 'test -n "$(control_of "$d" dest)"' || fail "the dialog shows no Destination field"
   click_control_of "$d" dest
   poll 5000 focused "$d" || fail "the dialog did not take the focus"
   # the last destination is offered: cleared key by key, as a chord's

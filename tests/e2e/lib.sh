@@ -5,7 +5,9 @@ pass() { echo "ok: $*"; }
 
 # poll DEADLINE_MS COMMAND... until it succeeds; the deadline stretches by
 # VANTOR_TEST_TIMEOUT_SCALE (the sanitizer run sets it: a slower program
-# answers later, not differently)
+# answers later, not differently). COMMAND's words are expanded once, by
+# the caller: a condition that reads the program with $(...) is written
+# eval '...', or it is looked at only at the first try.
 poll() {
   local deadline=$(( $1 * ${VANTOR_TEST_TIMEOUT_SCALE:-1} )); shift
   local end=$(( $(date +%s%3N) + deadline ))
@@ -131,6 +133,8 @@ t_of() {
   echo "$e2e_prefix vantor [$1]"
 }
 # want_title_of DIR [WINDOW]: waits until the window shows DIR in its title
+# and the change is over, so that the window takes the next input
 want_title_of() {
   poll 5000 title_is "$(t_of "$1")" "${2:-$wid}" || fail "title '$(title "${2:-$wid}")', expected $1"
+  want_idle "${2:-$wid}"
 }

@@ -39,7 +39,7 @@ no_entry() { ! has_entry "$1"; }
 tree_lines() { prop _VANTOR_TREE | sed 's/\\n/\n/g' | awk '{ print $3 }'; }
 has_line() { tree_lines | grep -qx -- "$1"; }
 no_line() { ! has_line "$1"; }
-want_title() { poll 10000 title_is "$(t_of "$1")" || fail "title '$(title)', expected $1"; }
+want_title() { poll 10000 title_is "$(t_of "$1")" || fail "title '$(title)', expected $1"; want_idle; }
 tree_at() { prop _VANTOR_TREE | sed 's/\\n/\n/g' | awk -v p="$1" '$3 == p { print $1, $2 }'; }
 click_tree() {
   local pos; poll 5000 bash -c "[ -n \"\$(xprop -id $wid -notype _VANTOR_TREE | grep -F '$1')\" ]"
@@ -77,6 +77,8 @@ want_title "$fix/side"
 # a double click on the tree's current line opens it (once the tree is
 # drawn for the directory entered)
 want_status "in 1 Files"
+# the entries are published after the tree was drawn
+poll 10000 has_entry existing || fail "the entries of $fix/side are not shown: $(entries | tr '\n' '|')"
 pos=$(tree_at "$fix/side")
 # shellcheck disable=SC2086
 dblclick "$wid" $pos

@@ -97,7 +97,7 @@ w1=$(xdotool search --onlyvisible --name 'vantor \[' | head -1)
 click_button "$w1" parent
 poll 5000 ends_with "$w1" "vantor [$d1]" || fail "parent: title '$(title "$w1")'"
 # the entries of the new directory are published once the change is over
-poll 5000 test -n "$(entry_at "$w1" two)" || fail "no entry two in: $(prop _VANTOR_ENTRIES "$w1")"
+poll 5000 eval 'test -n "$(entry_at "$w1" two)"' || fail "no entry two in: $(prop _VANTOR_ENTRIES "$w1")"
 changed_by "$w1" _VANTOR_ENTRIES xdotool key --window "$w1" F8
 redrawn_by "$w1" click_button "$w1" fixed
 want_state "$w1" "view 3 layout 1 path $d1"
@@ -110,11 +110,11 @@ for w in $(xdotool search --onlyvisible --name 'vantor \['); do [ "$w" != "$w1" 
 [ -n "$w2" ] || fail "no second window"
 # entered by a double click on its entry: the tree shows its current line,
 # which may leave the lines below it out of view
-poll 10000 test -n "$(entry_at "$w2" two)" || fail "no entry two in: $(prop _VANTOR_ENTRIES "$w2")"
+poll 10000 eval 'test -n "$(entry_at "$w2" two)"' || fail "no entry two in: $(prop _VANTOR_ENTRIES "$w2")"
 # shellcheck disable=SC2046
 dblclick "$w2" $(entry_at "$w2" two)
 poll 5000 ends_with "$w2" "vantor [$d2]" || fail "second window: title '$(title "$w2")'"
-poll 5000 test -z "$(entry_at "$w2" two)" || fail "the entries of $d1 stayed: $(prop _VANTOR_ENTRIES "$w2")"
+poll 5000 eval 'test -z "$(entry_at "$w2" two)"' || fail "the entries of $d1 stayed: $(prop _VANTOR_ENTRIES "$w2")"
 redrawn_by "$w2" click_button "$w2" horizontal
 xdotool key --window "$w2" F7
 want_state "$w2" "view 2 layout 3 path $d2"
@@ -122,7 +122,7 @@ xdotool windowmove "$w2" 620 360
 
 activate "$w1"
 xdotool key ctrl+x
-poll 10000 test -n "$(starter_win)" || fail "no Program Starter"
+poll 10000 eval 'test -n "$(starter_win)"' || { shot no-starter; fail "no Program Starter (focus on $(xdotool getwindowfocus), $w1 busy: $(prop _VANTOR_BUSY "$w1"))"; }
 want_idle "$w1"
 ws=$(starter_win)
 xdotool windowmove "$ws" 300 640
@@ -154,7 +154,7 @@ poll 20000 painted 1 || fail "the restored windows were not painted"
 poll 10000 file_win "$d1" >/dev/null || fail "no window on $d1"
 r1=$(file_win "$d1"); r2=$(file_win "$d2")
 [ -n "$r2" ] || fail "no window on $d2"
-poll 10000 test -n "$(starter_win)" || fail "the Program Starter did not come back"
+poll 10000 eval 'test -n "$(starter_win)"' || fail "the Program Starter did not come back"
 rs=$(starter_win)
 [[ "$(title "$rs")" != *"[.]" ]] || fail "the Program Starter shows no directory: $(title "$rs")"
 [ -z "$(file_win "$elsewhere")" ] || fail "an extra window on the working directory"
@@ -195,8 +195,8 @@ pass "the directory history came back, the hostile name exactly"
 } > "$rc_file"
 start_in "$elsewhere"
 poll 20000 painted 1 || fail "no window when none could be restored"
-poll 5000 test -n "$(file_win "$elsewhere")" || fail "the working directory window did not open"
-poll 10000 test -n "$(xdotool search --onlyvisible --name '^Windows not restored$' 2>/dev/null)" ||
+poll 5000 eval 'test -n "$(file_win "$elsewhere")"' || fail "the working directory window did not open"
+poll 10000 eval 'test -n "$(xdotool search --onlyvisible --name '\''^Windows not restored$'\'' 2>/dev/null)"' ||
   fail "no message naming the directories"
 [ "$(xdotool search --onlyvisible --name '^Windows not restored$' | wc -l)" -eq 1 ] || fail "more than one message"
 [ "$(grep -c 'not restored' "$fix.err")" -eq 1 ] || fail "not one line on standard error: $(cat "$fix.err")"
