@@ -128,6 +128,8 @@ two_windows() { [ "$(xdotool search --onlyvisible --name "vantor \[$fix/src\]" |
 poll 10000 two_windows || fail "no second window"
 wid2=$(xdotool search --onlyvisible --name "vantor \[$fix/src\]" | grep -v "^$wid\$" | head -1)
 xdotool windowmove "$wid2" 0 530
+# its first drawing is over (and its buttons published) before it is clicked
+poll 10000 panes_published "$wid2" || fail "the second window was not drawn"
 click_button parent "$wid2"
 want_title_of "$fix" "$wid2"
 poll 5000 shows dst "$wid2" || fail "the second window shows no dst"

@@ -253,6 +253,8 @@ two_windows() { [ "$(xdotool search --onlyvisible --name "vantor \[$fix\]" | wc 
 poll 10000 two_windows || fail "no second window"
 wid2=$(xdotool search --onlyvisible --name "vantor \[$fix\]" | grep -v "^$wid\$" | head -1)
 xdotool windowmove "$wid2" 0 530
+# its first drawing is over (and its buttons published) before it is clicked
+poll 10000 panes_published "$wid2" || fail "the second window was not drawn"
 poll 5000 shows dest "$wid2" || fail "the second window shows no entries"
 read -r x y <<<"$(pos_of dest "$wid2")"
 dblclick "$wid2" "$x" "$y"
