@@ -25,11 +25,16 @@ wid=$(xdotool search --onlyvisible --name "vantor \[$fix/shown\]" | head -1)
 xdotool windowmove "$wid" 0 0
 # the tree above the files, as wide as the window: the deep fixture's
 # names fit (the trace lists the lines whose name shows)
+size0=$(xdotool getwindowgeometry "$wid" | awk '/Geometry/ { print $2 }')
 xdotool windowsize "$wid" 1000 1000
+# (the window manager keeps it on the screen, and the program learns of the
+# size it got before it is asked for the layout)
+size() { xdotool getwindowgeometry "$wid" | awk '/Geometry/ { print $2 }'; }
+poll 10000 eval '[ "$(size)" != "$size0" ]' || fail "the window kept its size $size0"
 button_at() { prop _VANTOR_BUTTONS | sed 's/\\n/\n/g' | awk -v n="$1" '$1 == n { print $2, $3 }'; }
 poll 10000 bash -c "[ -n \"\$(xprop -id $wid -notype _VANTOR_BUTTONS | grep horizontal)\" ]" || fail "no buttons"
 # shellcheck disable=SC2046
-xdotool mousemove --window "$wid" $(button_at horizontal) click 1
+redrawn_by "$wid" xdotool mousemove --window "$wid" $(button_at horizontal) click 1
 poll 10000 bash -c "xprop -id $wid -notype _VANTOR_STATE | grep -q 'layout 3 '" || fail "no stacked layout"
 
 want_status() { poll "${2:-10000}" status_has "$1" || fail "status '$(prop _VANTOR_STATUS)', expected '$1'"; }
