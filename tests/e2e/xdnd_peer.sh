@@ -102,7 +102,7 @@ no_copy_dialog || fail "a refused drop opened the dialog"
 pass "a drop the pane refuses is refused to the other program"
 
 # one name onto the tree line of the shown directory
-poll 5000 tree_shows "$fix" || fail "the tree shows no line for $fix"
+poll 5000 tree_shows "$fix" || { shot no-tree-line; fail "the tree shows no line for $fix: $(prop _VANTOR_TREE)"; }
 read -r tx ty <<<"$(tree_at "$fix")"
 "$peer" source "$wid" "$tx" "$ty" "$fix/in/alpha" >"$fix.src" 2>&1 ||
   fail "the drop onto the tree line was not taken: $(cat "$fix.src")"
