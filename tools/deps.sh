@@ -5,7 +5,7 @@ set -euo pipefail
 pkgs=(cmake g++ make clang libclang-rt-14-dev googletest libgtest-dev libbenchmark-dev
       libmotif-dev libxpm-dev libxmu-dev libxt-dev libx11-dev
       xvfb xauth x11-apps x11-utils x11-xserver-utils xdotool xclip xsel xterm
-      imagemagick xfonts-base xfonts-75dpi xfonts-100dpi xfonts-scalable twm mwm valgrind libxfixes-dev python3
+      imagemagick xfonts-base xfonts-75dpi xfonts-100dpi xfonts-scalable twm mwm valgrind libxfixes-dev libxtst-dev python3
       man-db groff-base desktop-file-utils dpkg-dev)
 missing=()
 for p in "${pkgs[@]}"; do

@@ -2,13 +2,16 @@
 // they are asked for at every pointer motion of a drag.
 #include "filewin/cursors.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 #include <X11/Xlib.h>
 #include <X11/cursorfont.h>
 
 #include "app/globals.h"
 #include "filewin/pictures/pictures.h"
+#include "filewin/trace.h"
 
 namespace vantor {
 
@@ -33,6 +36,8 @@ const DrawnCursor kDrawn[] = {
 constexpr int kKinds = 10;
 Cursor cursors[kKinds];  // by kind; 0 for curNormal and for non-cursors
 bool made = false;
+// The windows that show the watch now.
+std::vector<Window> busyWindows;
 
 // The glyph of the standard cursor font that shows a watch.
 static_assert(XC_watch == 150, "the busy cursor is the font's watch");
@@ -85,7 +90,6 @@ static int defineCursor(Widget w, int kind, bool dropInput) {
     Display* dpy = XtDisplayOfObject(w);
     if (!made) makeCursors(dpy);
     if (!isCursorKind(kind)) return 0;
-    if (kind == curNormal && dropInput) dropQueuedInput(dpy);
 
     // Gadgets have no window of their own; this gives their parent's.
     Window win = XtWindowOfObject(w);
@@ -94,6 +98,18 @@ static int defineCursor(Widget w, int kind, bool dropInput) {
                      static_cast<void*>(w), static_cast<long>(win));
         return 0;
     }
+    // Only the end of a busy phase drops input: a click's or a drag's end
+    // sets the normal cursor too, and what the user gave after it (the
+    // second click of a double click, a key) was aimed at a window that
+    // responded.
+    auto busy = std::find(busyWindows.begin(), busyWindows.end(), win);
+    const bool wasBusy = busy != busyWindows.end();
+    if (wasBusy && kind != curWatch) busyWindows.erase(busy);
+    if (!wasBusy && kind == curWatch) busyWindows.push_back(win);
+    if (kind == curNormal && dropInput && wasBusy) dropQueuedInput(dpy);
+    // for the end-to-end tests, after the drop: input given once "0" shows
+    // is kept
+    if (wasBusy != (kind == curWatch)) trace::noteProperty(w, "_VANTOR_BUSY", wasBusy ? "0" : "1");
     XDefineCursor(dpy, win, cursors[kind]);  // None for curNormal: the parent's shows
     XSync(dpy, False);
     XFlush(dpy);

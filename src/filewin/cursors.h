@@ -27,9 +27,13 @@ Cursor CreateCursor(const unsigned char* shape, const unsigned char* mask, unsig
 
 // Shows the cursor of the kind on the widget's window; 1 when it was set,
 // 0 for a null widget, a kind that is no cursor, or a widget without a
-// window. Going back to curNormal first drops every key, button and motion
-// event queued for any window of the display: input given while the
-// program was busy was aimed at a window that did not respond.
+// window. Going back to curNormal from the watch first drops every key,
+// button and motion event queued for any window of the display: input
+// given while the program was busy was aimed at a window that did not
+// respond. A normal cursor after any other kind keeps the input. With the
+// trace on (filewin/trace.h), the window's shell publishes _VANTOR_BUSY:
+// "1" once the watch shows, "0" once it is gone and the input given
+// meanwhile was dropped.
 int SetCursor(Widget w, int kind);
 // The same without dropping queued input when going back to curNormal: for
 // work the user did not ask for (a refresh noticed on its own), whose input

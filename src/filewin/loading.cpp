@@ -16,6 +16,7 @@
 #include "filewin/cursors.h"
 #include "filewin/entrypass.h"
 #include "filewin/entrypath.h"
+#include "filewin/input/pointer.h"
 #include "filewin/model/scrollmodel.h"
 #include "filewin/model/sortorder.h"
 #include "filewin/trace.h"
@@ -231,6 +232,8 @@ int mwinChangePathName(FileWindow* w, const char* newPath) {
     }
     mwinAddToHistory(w, w->path);
     snprintf(w->path, sizeof w->path, "%s", target.c_str());
+    // the spot of the last click shows something else now
+    mwinForgetClick();
     mwinReload(w, kReloadFiles, 0);
     mwinViewSelectedIcon(w);
     w->scrollX = w->scrollY = 0;
@@ -316,6 +319,7 @@ static bool directoryChanged(FileWindow* w, bool force) {
         snprintf(w->path, sizeof w->path, "%s", up.c_str());
         replaced = true;
     }
+    if (replaced) mwinForgetClick();
     if (replaced || force) return true;
     return mtimeNs(w->path) != w->readMtimeNs;
 }

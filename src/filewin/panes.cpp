@@ -118,6 +118,7 @@ int mwinViewStyle(FileWindow* w, int style) {
     w->treeArea = w->treeFrame = w->treeVScroll = w->treeHScroll = nullptr;
     w->filesArea = w->filesFrame = w->filesVScroll = w->filesHScroll = nullptr;
     w->treeWindow = w->filesWindow = 0;
+    mwinForgetClick();  // its pane is gone; a new one may take its address
     // fresh bars start at 0: so do the views they steer
     w->scrollX = w->scrollY = w->treeScrollX = w->treeScrollY = 0;
     w->filesShown = w->treeShown = false;

@@ -39,6 +39,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/globals.h"
 #include "app/registry.h"
 #include "dialogs/copydlg.h"
 #include "dialogs/finddlg.h"
@@ -52,6 +53,7 @@
 #include "filewin/filewin.h"
 #include "filewin/icons.h"
 #include "filewin/input/dragdrop.h"
+#include "filewin/input/pointer.h"
 #include "filewin/trace.h"
 #include "help/about.h"
 #include "help/helpwin.h"
@@ -139,6 +141,10 @@ void wireHooks() {
     // drags with other programs: the file windows take their drops and
     // offer internal drags that leave this program's windows
     mwinInstallXdnd();
+
+    // a press anywhere but in the pane of the last click makes the next
+    // click a first click (filewin/input/pointer.h)
+    mwinInstallClickForgetting(display);
 
     // the Link dialog (kind 8): Edit > Link, F5 and the "link" button
     lnkRegisterKind();

@@ -62,15 +62,15 @@ click_control() {
 fill() { click_control "$1"; xdotool type --delay 10 "$2"; }
 
 e2e_start "$work"
-poll 5000 test -n "$(pos_of "$target")" || fail "the entries are not shown"
+poll 5000 eval 'test -n "$(pos_of "$target")"' || fail "the entries are not shown"
 
 # ---- the association editor ------------------------------------------------------
 option a
 poll 10000 editor_wid >/dev/null || fail "no association editor from the Options menu"
 ewid=$(editor_wid)
 xdotool windowmove "$ewid" 0 560
-poll 5000 test -n "$(control Add "$ewid")" || fail "the editor's controls are not published"
-poll 5000 test -n "$(control Pattern "$ewid")" || fail "no Pattern field"
+poll 5000 eval 'test -n "$(control Add "$ewid")"' || fail "the editor's controls are not published"
+poll 5000 eval 'test -n "$(control Pattern "$ewid")"' || fail "no Pattern field"
 fill Pattern '*.vtest'
 fill Execute "sh '$opener' %f"
 fill Bg/Xterm bg
@@ -79,7 +79,7 @@ click_control Add
 
 # ---- the association at work ----------------------------------------------------
 read -r x y <<<"$(pos_of "$target")"
-xdotool mousemove --window "$wid" "$x" "$y" click --repeat 2 --delay 80 1
+dblclick "$wid" "$x" "$y"
 poll 10000 test -s "$E2E_OUT/marker" || fail "a double click did not run the new association"
 [ "$(cat "$E2E_OUT/marker")" = "$work/$target" ] ||
   fail "the command got [$(cat "$E2E_OUT/marker")], not the file's path"
@@ -98,7 +98,7 @@ option i
 poll 10000 editor_wid >/dev/null || fail "no icon-extension editor from the Options menu"
 ewid=$(editor_wid)
 xdotool windowmove "$ewid" 0 560
-poll 5000 test -n "$(control Info "$ewid")" || fail "the icon-extension editor's controls are not published"
+poll 5000 eval 'test -n "$(control Info "$ewid")"' || fail "the icon-extension editor's controls are not published"
 [ -z "$(control Execute "$ewid")" ] || fail "the icon-extension editor has a command column"
 shot listeditor-iconext "$ewid"
 click_control Close

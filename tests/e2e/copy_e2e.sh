@@ -93,7 +93,7 @@ type_keys() {
 type_dest() {  # into the dialog's Destination field, clicked: the window may
   # have the focus before the field is given the keyboard
   local d=$1
-  poll 5000 test -n "$(control_of "$d" dest)" || fail "the dialog shows no Destination field"
+  poll 5000 eval 'test -n "$(control_of "$d" dest)"' || fail "the dialog shows no Destination field"
   click_control_of "$d" dest
   poll 5000 focused "$d" || fail "the dialog did not take the focus"
   # the last destination is offered: cleared key by key, as a chord's
@@ -128,11 +128,13 @@ two_windows() { [ "$(xdotool search --onlyvisible --name "vantor \[$fix/src\]" |
 poll 10000 two_windows || fail "no second window"
 wid2=$(xdotool search --onlyvisible --name "vantor \[$fix/src\]" | grep -v "^$wid\$" | head -1)
 xdotool windowmove "$wid2" 0 530
+# its first drawing is over (and its buttons published) before it is clicked
+poll 10000 panes_published "$wid2" || fail "the second window was not drawn"
 click_button parent "$wid2"
 want_title_of "$fix" "$wid2"
 poll 5000 shows dst "$wid2" || fail "the second window shows no dst"
 read -r x y <<<"$(pos_of dst "$wid2")"
-xdotool mousemove --window "$wid2" "$x" "$y" click --repeat 2 --delay 80 1
+dblclick "$wid2" "$x" "$y"
 want_title_of "$fix/dst" "$wid2"
 poll 5000 status_has "in 2 Files" "$wid2" || fail "dst window: '$(prop _VANTOR_STATUS "$wid2")'"
 

@@ -231,6 +231,7 @@ close_with "$pwid" Properities _VANTOR_CONTROLS close
 activate "$wid"
 xdotool key ctrl+x
 want_win swid "Program Starter \\[.*\\]" _VANTOR_CONTROLS
+want_idle "$wid"  # the starter shows before the window's busy phase is over
 activate "$swid"
 # (Execute has the keyboard at first)
 button_help "$swid" _VANTOR_CONTROLS close "Close the starter"

@@ -37,7 +37,9 @@ wid=$(xdotool search --onlyvisible --name "vantor \[$fix\]" | head -1)
 pass "started: $(xdotool getwindowname "$wid")"
 
 state_has() { prop _VANTOR_STATE | grep -q -- "$1"; }
-want_title() { poll "${2:-5000}" title_is "$1" || fail "title '$(title)', expected '$1'"; }
+# a directory change is over (and the next input taken) once the window is
+# no longer busy
+want_title() { poll "${2:-5000}" title_is "$1" || fail "title '$(title)', expected '$1'"; want_idle; }
 want_status() { poll "${2:-5000}" status_has "$1" || fail "status '$(prop _VANTOR_STATUS)', expected '$1'"; }
 want_state() { poll 5000 state_has "$1" || fail "state '$(prop _VANTOR_STATE)', expected '$1'"; }
 
@@ -63,12 +65,13 @@ key() { xdotool key --window "$wid" "$1"; }
 declare -A seen
 for step in "F8 3 details-key" "F7 2 small-key" "F6 1 large-key"; do
   set -- $step
-  key "$1"; want_state "view $2 "
+  # the entries move to their places in the view once it is drawn
+  changed_by "$wid" _VANTOR_ENTRIES key "$1"; want_state "view $2 "
   seen[$3]=$(shot "$3")
 done
 for step in "details 3" "small 2" "large 1"; do
   set -- $step
-  click_button "$1"; want_state "view $2 "
+  changed_by "$wid" _VANTOR_ENTRIES click_button "$1"; want_state "view $2 "
   seen[$1]=$(shot "view-$1")
 done
 [ "${seen[details]}" != "${seen[small]}" ] && [ "${seen[small]}" != "${seen[large]}" ] &&
@@ -78,9 +81,8 @@ pass "views switch by F6/F7/F8 and by the large/small/details buttons"
 # ---- layouts by buttons ------------------------------------------------------
 for step in "fixed 1" "horizontal 3" "vertical 2"; do
   set -- $step
-  click_button "$1"; want_state "layout $2 "
-  # the rebuilt panes are drawn again: tree lines and status are back
-  poll 5000 bash -c "[ -n \"\$(xprop -id $wid -notype _VANTOR_TREE)\" ]" || fail "tree not drawn after $1"
+  # the rebuilt panes are drawn again: tree lines and entries are back
+  redrawn_by "$wid" click_button "$1"; want_state "layout $2 "
   want_status "in 4 Files"
   seen[$1]=$(shot "layout-$1")
 done

@@ -54,6 +54,7 @@ searched() { [ "$(searches)" -ge "$1" ]; }
 last_search() { grep '^vantor: find end=' "$fix.err" | tail -1; }
 want_search() {
   poll 10000 searched "$1" || fail "search $1 did not end"
+  want_idle "$fwid"  # the search's end is written before its busy pointer goes
   [ "$(last_search)" = "vantor: find end=0 hits=$2" ] || fail "search $1: '$(last_search)', expected $2 hits"
 }
 gone() { [ ! -e "$1" ] && [ ! -L "$1" ]; }

@@ -5,7 +5,9 @@ pass() { echo "ok: $*"; }
 
 # poll DEADLINE_MS COMMAND... until it succeeds; the deadline stretches by
 # VANTOR_TEST_TIMEOUT_SCALE (the sanitizer run sets it: a slower program
-# answers later, not differently)
+# answers later, not differently). COMMAND's words are expanded once, by
+# the caller: a condition that reads the program with $(...) is written
+# eval '...', or it is looked at only at the first try.
 poll() {
   local deadline=$(( $1 * ${VANTOR_TEST_TIMEOUT_SCALE:-1} )); shift
   local end=$(( $(date +%s%3N) + deadline ))
@@ -16,18 +18,49 @@ poll() {
   return 1
 }
 
-# key_until KEYS COMMAND...: presses KEYS until COMMAND succeeds, at most
-# five times, each time polling for three seconds (stretched as poll's). The
-# program drops every key given while a window of it shows the busy cursor,
-# as a user's typing ahead into a busy program is dropped; a slow build (the
-# sanitizer's) can still be finishing a reading when the script's key comes.
-key_until() {
-  local keys=$1 i; shift
-  for i in 1 2 3 4 5; do
-    xdotool key "$keys"
-    poll 3000 "$@" && return 0
-  done
-  return 1
+# ---- when the program takes input ------------------------------------------------
+# The program drops the keys, clicks and motion given while one of its
+# windows shows the busy watch, as a user's typing ahead into a busy program
+# is dropped. With the trace on, a window publishes _VANTOR_BUSY: "0" once
+# its watch is gone and the input given meanwhile was dropped; input given
+# from then on is taken. A busy phase starts when the program handles what
+# started it: wait for its effect first (a title, a window), then for this.
+not_busy() { [ "$(prop _VANTOR_BUSY "${1:-$wid}")" != 1 ]; }
+want_idle() { poll 10000 not_busy "${1:-$wid}" || fail "window ${1:-$wid} stayed busy"; }
+# A pane's first drawing (a new window, a new layout) is such a phase, and
+# starts only when the new pane's first expose comes. The trace publishes
+# the tree lines and the entries once it is over, the entries only when the
+# program is idle: redrawn_by WINDOW COMMAND... takes both away, runs
+# COMMAND and waits until both are back. Whatever drew the window before
+# COMMAND must have been published already (see changed_by).
+panes_published() {
+  xprop -id "$1" _VANTOR_TREE 2>/dev/null | grep -q ' = ' &&
+    xprop -id "$1" _VANTOR_ENTRIES 2>/dev/null | grep -q ' = '
+}
+redrawn_by() {
+  local w=$1; shift
+  xprop -id "$w" -remove _VANTOR_TREE; xprop -id "$w" -remove _VANTOR_ENTRIES
+  "$@"
+  poll 10000 panes_published "$w" || fail "the panes of window $w were not drawn again"
+}
+# changed_by WINDOW PROPERTY COMMAND...: runs COMMAND and waits until the
+# window publishes another value of PROPERTY (the entries' places after a
+# change of view, for one).
+prop_differs() { [ "$(prop "$2" "$1")" != "$3" ]; }
+changed_by() {
+  local w=$1 name=$2 before; shift 2
+  before=$(prop "$name" "$w")
+  "$@"
+  poll 10000 prop_differs "$w" "$name" "$before" || fail "$name of window $w did not change"
+}
+
+# dblclick WINDOW X Y: a double click at X Y of WINDOW (as xdotool's
+# mousemove --window) whose two clicks come within the multi-click time
+# whatever the load: the helper sends both in one batch and checks the
+# times the server gave them.
+dblclick() {
+  [ -n "${VANTOR_DBLCLICK:-}" ] || fail "VANTOR_DBLCLICK names no double-click helper"
+  "$VANTOR_DBLCLICK" "$@" || fail "no double click at $2 $3 of window $1"
 }
 
 # ---- the head of a script ------------------------------------------------------
@@ -100,6 +133,8 @@ t_of() {
   echo "$e2e_prefix vantor [$1]"
 }
 # want_title_of DIR [WINDOW]: waits until the window shows DIR in its title
+# and the change is over, so that the window takes the next input
 want_title_of() {
   poll 5000 title_is "$(t_of "$1")" "${2:-$wid}" || fail "title '$(title "${2:-$wid}")', expected $1"
+  want_idle "${2:-$wid}"
 }

@@ -75,7 +75,7 @@ type_keys() {
 }
 type_dest() {
   local d=$1
-  poll 5000 test -n "$(control_of "$d" dest)" || fail "the dialog shows no Destination field"
+  poll 5000 eval 'test -n "$(control_of "$d" dest)"' || fail "the dialog shows no Destination field"
   click_control_of "$d" dest
   poll 5000 focused "$d" || fail "the dialog did not take the focus"
   xdotool key --clearmodifiers End

@@ -77,7 +77,7 @@ close_terms() {
   [ ${#started[@]} -eq 0 ] || poll 5000 all_gone "${started[@]}" || fail "a terminal stayed"
   started=()
   # their windows go with them: nothing lies over the entries any more
-  poll 5000 test -z "$(xdotool search --onlyvisible --class XTerm 2>/dev/null)" || fail "a terminal window stayed"
+  poll 5000 eval 'test -z "$(xdotool search --onlyvisible --class XTerm 2>/dev/null)"' || fail "a terminal window stayed"
 }
 e2e_extra+=("$fix")
 trap 'close_terms; e2e_cleanup' EXIT
@@ -141,13 +141,14 @@ activate() {
 }
 double_click() {
   local pos; pos=$(pos_of "$1"); [ -n "$pos" ] || fail "no entry [$1]"
+  want_idle  # what the last one started has been started
   # shellcheck disable=SC2086
-  xdotool mousemove --window "$wid" $pos click --repeat 2 --delay 80 1
+  dblclick "$wid" $pos
 }
 shot() { import -window root "$out/$1.png" 2>/dev/null; }
 
 e2e_start "$work"
-poll 5000 test -n "$(pos_of "$plain")" || fail "the entries are not shown"
+poll 5000 eval 'test -n "$(pos_of "$plain")"' || fail "the entries are not shown"
 
 # ---- double clicks --------------------------------------------------------------
 double_click "$plain"
@@ -190,6 +191,7 @@ close_terms
 pass "a double click ran the association's command on the file"
 
 # ---- Open and New ---------------------------------------------------------------
+want_idle
 activate "$wid"
 pos=$(pos_of "$plain")
 # shellcheck disable=SC2086
@@ -199,6 +201,7 @@ poll 5000 bash -c "xprop -id $wid _VANTOR_ENTRIES | grep -qF -- ' s \$(touch INJ
 xdotool key ctrl+o
 want_editor_on "$work/$plain" "Open"
 close_terms
+want_idle
 xdotool key ctrl+n
 poll 15000 has_proc vi || fail "New started no editor"
 xp=$(xterm_of "$(pids_with vi | head -1)") || fail "New: the editor is not in a terminal"
@@ -208,12 +211,14 @@ no_injection "Open and New"
 pass "Open started the editor on the selected file, New without one"
 
 # ---- the Program Starter ----------------------------------------------------------
+want_idle
 activate "$wid"
 xdotool key ctrl+x
 swid=$(xdotool search --sync --onlyvisible --name "Program Starter \[$work\]" | head -1)
 [ -n "$swid" ] || fail "no Program Starter titled with the window's directory"
+want_idle "$wid"  # the starter shows before the window's busy phase is over
 xdotool windowmove "$swid" 740 0
-poll 5000 test -n "$(control field "$swid")" || fail "the starter's controls are not published"
+poll 5000 eval 'test -n "$(control field "$swid")"' || fail "the starter's controls are not published"
 click_control() {
   local p; p=$(control "$1" "$swid"); [ -n "$p" ] || fail "no control $1"
   # shellcheck disable=SC2086
@@ -231,11 +236,12 @@ xdotool mousemove --window "$wid" "$x" "$y" mousedown 1
 xdotool mousemove --window "$wid" $((x + 10)) $((y + 10))
 xdotool mousemove --window "$swid" $((fx + 20)) "$fy"
 xdotool mousemove --window "$swid" $((fx + 30)) "$fy"
-poll 3000 test "$(prop _VANTOR_CURSOR)" != 0 || fail "no drag over the Program Starter"
+poll 3000 eval 'test "$(prop _VANTOR_CURSOR)" != 0' || fail "no drag over the Program Starter"
 xdotool mouseup 1
 click_control background
 click_control execute
 poll 10000 test -e "$E2E_OUT/dropped.out" || fail "the command with the dropped name did not run"
+want_idle "$swid"
 [ "$(cat "$E2E_OUT/dropped.out")" = "$work/$drop" ] ||
   fail "the dropped name arrived as [$(cat "$E2E_OUT/dropped.out")]"
 no_injection "the dropped name"
@@ -245,6 +251,7 @@ clear_field
 xdotool type --delay 20 'pwd > bg.out'
 click_control execute
 poll 10000 test -s "$work/bg.out" || fail "the background command did not run"
+want_idle "$swid"
 [ "$(cat "$work/bg.out")" = "$work" ] || fail "the background command ran in $(cat "$work/bg.out")"
 pass "the Program Starter ran a command in the background in its directory"
 
@@ -271,7 +278,7 @@ xdotool key ctrl+x
 swid=$(xdotool search --sync --onlyvisible --name "Program Starter \[$work\]" | head -1)
 [ -n "$swid" ] || fail "no Program Starter after the restart"
 xdotool windowmove "$swid" 740 0
-poll 5000 test -n "$(control field "$swid")" || fail "the starter's controls are not published"
+poll 5000 eval 'test -n "$(control field "$swid")"' || fail "the starter's controls are not published"
 shot starter-history
 # The last command comes back from the history with the Up key.
 click_control background

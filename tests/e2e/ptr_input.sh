@@ -41,11 +41,12 @@ if [ "$(id -u)" = 0 ] && getent passwd 1 >/dev/null && getent passwd 2 >/dev/nul
   chown 2:1 "$s/s_big"; chown 0:2 "$s/s_mid"; chown 1:0 "$s/s_small"
   owners=1
 fi
-# status-change times a second apart: small, big, mid (waiting for the clock)
-tick_from=0
-ticked() { [ "$(date +%s)" != "$tick_from" ]; }
-next_second() { tick_from=$(date +%s); poll 3000 ticked; }
-chmod 644 "$s/s_small"; next_second; chmod 644 "$s/s_big"; next_second; chmod 644 "$s/s_mid"
+# status-change times a second apart: small, big, mid (waiting for the
+# clock the file system stamps with, which can lag behind date's)
+e2e_extra+=("$fix.tick")
+past() { touch "$fix.tick"; [ "$(stat -c %Z "$fix.tick")" -gt "$(stat -c %Z "$1")" ]; }
+next_second() { poll 3000 past "$1" || fail "the file clock did not move past $1"; }
+chmod 644 "$s/s_small"; next_second "$s/s_small"; chmod 644 "$s/s_big"; next_second "$s/s_big"; chmod 644 "$s/s_mid"
 
 # ---- start -------------------------------------------------------------------
 cd "$fix" || fail "no fixture"
@@ -133,7 +134,7 @@ pass "Home, End, Right and type-ahead (a character without a name only rings)"
 
 # ---- a double click enters a directory ----------------------------------------------
 read -r x y <<<"$(pos_of sub1)"
-xdotool mousemove --window "$wid" "$x" "$y" click --repeat 2 --delay 80 1
+dblclick "$wid" "$x" "$y"
 want_title_of "$fix/sub1"
 click_button parent
 want_title_of "$fix"
@@ -141,7 +142,7 @@ pass "a double click entered sub1; parent came back"
 
 # ---- sorting ------------------------------------------------------------------------
 read -r x y <<<"$(pos_of sorts)"
-xdotool mousemove --window "$wid" "$x" "$y" click --repeat 2 --delay 80 1
+dblclick "$wid" "$x" "$y"
 want_title_of "$fix/sorts"
 poll 5000 shows s_small || fail "sorts not shown"
 
@@ -252,9 +253,11 @@ two_windows() { [ "$(xdotool search --onlyvisible --name "vantor \[$fix\]" | wc 
 poll 10000 two_windows || fail "no second window"
 wid2=$(xdotool search --onlyvisible --name "vantor \[$fix\]" | grep -v "^$wid\$" | head -1)
 xdotool windowmove "$wid2" 0 530
+# its first drawing is over (and its buttons published) before it is clicked
+poll 10000 panes_published "$wid2" || fail "the second window was not drawn"
 poll 5000 shows dest "$wid2" || fail "the second window shows no entries"
 read -r x y <<<"$(pos_of dest "$wid2")"
-xdotool mousemove --window "$wid2" "$x" "$y" click --repeat 2 --delay 80 1
+dblclick "$wid2" "$x" "$y"
 want_title_of "$fix/dest" "$wid2"
 poll 5000 shows deeper "$wid2" || fail "dest not shown"
 read -r dx dy <<<"$(pos_of deeper "$wid2")"

@@ -25,11 +25,16 @@ wid=$(xdotool search --onlyvisible --name "vantor \[$fix/shown\]" | head -1)
 xdotool windowmove "$wid" 0 0
 # the tree above the files, as wide as the window: the deep fixture's
 # names fit (the trace lists the lines whose name shows)
+size0=$(xdotool getwindowgeometry "$wid" | awk '/Geometry/ { print $2 }')
 xdotool windowsize "$wid" 1000 1000
+# (the window manager keeps it on the screen, and the program learns of the
+# size it got before it is asked for the layout)
+size() { xdotool getwindowgeometry "$wid" | awk '/Geometry/ { print $2 }'; }
+poll 10000 eval '[ "$(size)" != "$size0" ]' || fail "the window kept its size $size0"
 button_at() { prop _VANTOR_BUTTONS | sed 's/\\n/\n/g' | awk -v n="$1" '$1 == n { print $2, $3 }'; }
 poll 10000 bash -c "[ -n \"\$(xprop -id $wid -notype _VANTOR_BUTTONS | grep horizontal)\" ]" || fail "no buttons"
 # shellcheck disable=SC2046
-xdotool mousemove --window "$wid" $(button_at horizontal) click 1
+redrawn_by "$wid" xdotool mousemove --window "$wid" $(button_at horizontal) click 1
 poll 10000 bash -c "xprop -id $wid -notype _VANTOR_STATE | grep -q 'layout 3 '" || fail "no stacked layout"
 
 want_status() { poll "${2:-10000}" status_has "$1" || fail "status '$(prop _VANTOR_STATUS)', expected '$1'"; }
@@ -39,7 +44,7 @@ no_entry() { ! has_entry "$1"; }
 tree_lines() { prop _VANTOR_TREE | sed 's/\\n/\n/g' | awk '{ print $3 }'; }
 has_line() { tree_lines | grep -qx -- "$1"; }
 no_line() { ! has_line "$1"; }
-want_title() { poll 10000 title_is "$(t_of "$1")" || fail "title '$(title)', expected $1"; }
+want_title() { poll 10000 title_is "$(t_of "$1")" || fail "title '$(title)', expected $1"; want_idle; }
 tree_at() { prop _VANTOR_TREE | sed 's/\\n/\n/g' | awk -v p="$1" '$3 == p { print $1, $2 }'; }
 click_tree() {
   local pos; poll 5000 bash -c "[ -n \"\$(xprop -id $wid -notype _VANTOR_TREE | grep -F '$1')\" ]"
@@ -77,9 +82,11 @@ want_title "$fix/side"
 # a double click on the tree's current line opens it (once the tree is
 # drawn for the directory entered)
 want_status "in 1 Files"
+# the entries are published after the tree was drawn
+poll 10000 has_entry existing || fail "the entries of $fix/side are not shown: $(entries | tr '\n' '|')"
 pos=$(tree_at "$fix/side")
 # shellcheck disable=SC2086
-xdotool mousemove --window "$wid" $pos click --repeat 2 --delay 60 1
+dblclick "$wid" $pos
 poll 10000 has_line "$fix/side/existing" || { import -window "$wid" "$out/dbl.png"; fail "a double click did not open $fix/side at $pos"; }
 click_tree "$fix/shown"
 want_title "$fix/shown"

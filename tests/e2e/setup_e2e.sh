@@ -96,8 +96,10 @@ w1=$(xdotool search --onlyvisible --name 'vantor \[' | head -1)
 # leaving the hostile directory puts it into the history
 click_button "$w1" parent
 poll 5000 ends_with "$w1" "vantor [$d1]" || fail "parent: title '$(title "$w1")'"
-xdotool key --window "$w1" F8
-click_button "$w1" fixed
+# the entries of the new directory are published once the change is over
+poll 5000 eval 'test -n "$(entry_at "$w1" two)"' || fail "no entry two in: $(prop _VANTOR_ENTRIES "$w1")"
+changed_by "$w1" _VANTOR_ENTRIES xdotool key --window "$w1" F8
+redrawn_by "$w1" click_button "$w1" fixed
 want_state "$w1" "view 3 layout 1 path $d1"
 xdotool windowmove "$w1" 40 30
 
@@ -108,18 +110,20 @@ for w in $(xdotool search --onlyvisible --name 'vantor \['); do [ "$w" != "$w1" 
 [ -n "$w2" ] || fail "no second window"
 # entered by a double click on its entry: the tree shows its current line,
 # which may leave the lines below it out of view
-poll 10000 test -n "$(entry_at "$w2" two)" || fail "no entry two in: $(prop _VANTOR_ENTRIES "$w2")"
+poll 10000 eval 'test -n "$(entry_at "$w2" two)"' || fail "no entry two in: $(prop _VANTOR_ENTRIES "$w2")"
 # shellcheck disable=SC2046
-xdotool mousemove --window "$w2" $(entry_at "$w2" two) click --repeat 2 --delay 80 1
+dblclick "$w2" $(entry_at "$w2" two)
 poll 5000 ends_with "$w2" "vantor [$d2]" || fail "second window: title '$(title "$w2")'"
+poll 5000 eval 'test -z "$(entry_at "$w2" two)"' || fail "the entries of $d1 stayed: $(prop _VANTOR_ENTRIES "$w2")"
+redrawn_by "$w2" click_button "$w2" horizontal
 xdotool key --window "$w2" F7
-click_button "$w2" horizontal
 want_state "$w2" "view 2 layout 3 path $d2"
 xdotool windowmove "$w2" 620 360
 
 activate "$w1"
-starter_shown() { [ -n "$(starter_win)" ]; }
-key_until ctrl+x starter_shown || fail "no Program Starter"
+xdotool key ctrl+x
+poll 10000 eval 'test -n "$(starter_win)"' || { shot no-starter; fail "no Program Starter (focus on $(xdotool getwindowfocus), $w1 busy: $(prop _VANTOR_BUSY "$w1"))"; }
+want_idle "$w1"
 ws=$(starter_win)
 xdotool windowmove "$ws" 300 640
 # the moves are done once every window reads the same twice in a row
@@ -150,13 +154,15 @@ poll 20000 painted 1 || fail "the restored windows were not painted"
 poll 10000 file_win "$d1" >/dev/null || fail "no window on $d1"
 r1=$(file_win "$d1"); r2=$(file_win "$d2")
 [ -n "$r2" ] || fail "no window on $d2"
-poll 10000 test -n "$(starter_win)" || fail "the Program Starter did not come back"
+poll 10000 eval 'test -n "$(starter_win)"' || fail "the Program Starter did not come back"
 rs=$(starter_win)
 [[ "$(title "$rs")" != *"[.]" ]] || fail "the Program Starter shows no directory: $(title "$rs")"
 [ -z "$(file_win "$elsewhere")" ] || fail "an extra window on the working directory"
 [ "$(xdotool search --onlyvisible --name 'vantor \[' | wc -l)" -eq 2 ] || fail "not exactly two file windows"
 want_state "$r1" "$s1"
 want_state "$r2" "$s2"
+poll 10000 panes_published "$r1" || fail "the window on $d1 was not drawn"
+poll 10000 panes_published "$r2" || fail "the window on $d2 was not drawn"
 poll 5000 near "$r1" "$g1" || fail "window on $d1 at $(geometry "$r1"), was $g1"
 poll 5000 near "$r2" "$g2" || fail "window on $d2 at $(geometry "$r2"), was $g2"
 poll 5000 near "$rs" "$gs" || fail "Program Starter at $(geometry "$rs"), was $gs"
@@ -173,6 +179,7 @@ xdotool keydown alt key h keyup alt
 poll 5000 menu_open || fail "the History menu did not open"
 xdotool key Return
 poll 5000 ends_with "$r2" "vantor [$d1]" || fail "History's first item: title '$(title "$r2")'"
+want_idle "$r2"
 quit "$r1"
 # Leaving $d2 put it in front; the rest is the history as it was, the
 # hostile name exactly as before.
@@ -188,8 +195,8 @@ pass "the directory history came back, the hostile name exactly"
 } > "$rc_file"
 start_in "$elsewhere"
 poll 20000 painted 1 || fail "no window when none could be restored"
-poll 5000 test -n "$(file_win "$elsewhere")" || fail "the working directory window did not open"
-poll 10000 test -n "$(xdotool search --onlyvisible --name '^Windows not restored$' 2>/dev/null)" ||
+poll 5000 eval 'test -n "$(file_win "$elsewhere")"' || fail "the working directory window did not open"
+poll 10000 eval 'test -n "$(xdotool search --onlyvisible --name '\''^Windows not restored$'\'' 2>/dev/null)"' ||
   fail "no message naming the directories"
 [ "$(xdotool search --onlyvisible --name '^Windows not restored$' | wc -l)" -eq 1 ] || fail "more than one message"
 [ "$(grep -c 'not restored' "$fix.err")" -eq 1 ] || fail "not one line on standard error: $(cat "$fix.err")"

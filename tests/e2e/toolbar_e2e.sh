@@ -40,23 +40,20 @@ no_toolbar() { [ -z "$(toolbar)" ]; }
 shot() { import -window root "$out/$1.png" 2>/dev/null; }
 
 # menu_item KEY "KEYS" DONE...: opens the menu by its mnemonic, types KEYS
-# (from its first item to the wanted one, and Return), until DONE succeeds.
-# Keys typed before the posted menu has taken the keyboard (a busy machine)
-# go elsewhere, so an attempt that did nothing is made again.
+# (from its first item to the wanted one, and Return) once the pull-down
+# shows (it holds the keyboard from then on), and waits until DONE succeeds.
+# The main window has the keyboard first: a closed editor or toolbar leaves
+# it nowhere, and a user would click into the window too.
 menu_item() {
-  local key=$1 keys=$2 try; shift 2
-  for try in 1 2 3; do
-    focus_main
-    windows=$(shown)
-    xdotool keydown alt key "$key" keyup alt
-    if poll 5000 menu_open; then
-      # shellcheck disable=SC2086
-      xdotool key $keys
-      poll 5000 "$@" && return 0
-    fi
-    xdotool key Escape Escape
-  done
-  return 1
+  local key=$1 keys=$2; shift 2
+  focus_main
+  windows=$(shown)
+  xdotool keydown alt key "$key" keyup alt
+  poll 5000 menu_open || fail "the menu of Alt+$key did not open"
+  # shellcheck disable=SC2086
+  xdotool key $keys
+  # the editor and the toolbar show while the main window is still busy
+  poll 5000 "$@" && want_idle "$wid"
 }
 has_editor() { test -n "$(editor)"; }
 has_toolbar() { test -n "$(toolbar)"; }
@@ -64,7 +61,7 @@ has_toolbar() { test -n "$(toolbar)"; }
 open_editor() {
   menu_item o "Down Down Return" has_editor || fail "no Toolbar editor"
   ewid=$(editor)
-  poll 5000 test -n "$(control exec "$ewid")" || fail "the editor's controls are not known"
+  poll 5000 eval 'test -n "$(control exec "$ewid")"' || fail "the editor's controls are not known"
 }
 # toolbar_on / toolbar_off: View > Toolbar on/off (the last item, one step
 # up from the first)
@@ -89,13 +86,13 @@ add_program "xterm -e top" "Top" "xterm.xpm" "xterm" "Processes = top"
 add_program "emacs -nw" "Emacs Text" "emacs.xpm" "bg" "Emacs in a terminal"
 shot toolbar-editor
 click_control ok "$ewid"
-poll 5000 test -z "$(editor)" || fail "Ok did not close the editor"
+poll 5000 eval 'test -z "$(editor)"' || fail "Ok did not close the editor"
 pass "the Toolbar editor added three programs"
 
 # ---- the toolbar runs them ------------------------------------------------------------
 toolbar_on
 twid=$(toolbar)
-poll 5000 test -n "$(control Marker "$twid")" || fail "the toolbar's buttons are not known"
+poll 5000 eval 'test -n "$(control Marker "$twid")"' || fail "the toolbar's buttons are not known"
 for b in Top Emacs_Text; do [ -n "$(control "$b" "$twid")" ] || fail "no button $b"; done
 # sorted by command: "emacs -nw" before "touch ...", in a column
 read -r x0 y0 <<<"$(control Emacs_Text "$twid")"
@@ -104,7 +101,7 @@ read -r x1 y1 <<<"$(control Marker "$twid")"
 place() { xdotool getwindowgeometry "$twid" | awk '/Position/ { print $2 }'; }
 before=$(place)
 xdotool windowmove "$twid" 700 100
-poll 5000 test "$(place)" != "$before" || fail "the toolbar could not be moved"
+poll 5000 eval 'test "$(place)" != "$before"' || fail "the toolbar could not be moved"
 shot toolbar-vertical
 click_control Marker "$twid"
 poll 10000 test -e "$work/toolbar-marker" || fail "the Marker button did not run its program"
@@ -114,10 +111,10 @@ toolbar_off
 open_editor
 click_control horizontal "$ewid"
 click_control ok "$ewid"
-poll 5000 test -z "$(editor)" || fail "Ok did not close the editor"
+poll 5000 eval 'test -z "$(editor)"' || fail "Ok did not close the editor"
 toolbar_on
 twid=$(toolbar)
-poll 5000 test -n "$(control Marker "$twid")" || fail "the toolbar's buttons are not known"
+poll 5000 eval 'test -n "$(control Marker "$twid")"' || fail "the toolbar's buttons are not known"
 read -r x0 y0 <<<"$(control Emacs_Text "$twid")"
 read -r x1 y1 <<<"$(control Marker "$twid")"
 [ "$y0" -eq "$y1" ] && [ "$x1" -gt "$x0" ] || fail "the buttons are not in a row ($x0,$y0 $x1,$y1)"
@@ -139,11 +136,11 @@ if ! grep -q '^\[Toolbar\]' "$HOME/.vantorrc" 2>/dev/null; then
 fi
 rm -f "$work/toolbar-marker"
 e2e_start "$work"
-poll 10000 test -n "$(toolbar)" || fail "the toolbar was not shown again at start-up"
+poll 10000 eval 'test -n "$(toolbar)"' || fail "the toolbar was not shown again at start-up"
 twid=$(toolbar)
 poll 5000 bash -c "xdotool getwindowgeometry --shell $twid | grep -qx 'X=$tx' && xdotool getwindowgeometry --shell $twid | grep -qx 'Y=$ty'" ||
   fail "the toolbar came back at $(xdotool getwindowgeometry "$twid" | grep Position), not $tx,$ty"
-poll 5000 test -n "$(control Marker "$twid")" || fail "the toolbar's buttons are not known"
+poll 5000 eval 'test -n "$(control Marker "$twid")"' || fail "the toolbar's buttons are not known"
 click_control Marker "$twid"
 poll 10000 test -e "$work/toolbar-marker" || fail "after a restart the Marker button did not run"
 pass "after a restart the toolbar is back where it was, with its programs"

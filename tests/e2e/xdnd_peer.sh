@@ -102,7 +102,7 @@ no_copy_dialog || fail "a refused drop opened the dialog"
 pass "a drop the pane refuses is refused to the other program"
 
 # one name onto the tree line of the shown directory
-poll 5000 tree_shows "$fix" || fail "the tree shows no line for $fix"
+poll 5000 tree_shows "$fix" || { shot no-tree-line; fail "the tree shows no line for $fix: $(prop _VANTOR_TREE)"; }
 read -r tx ty <<<"$(tree_at "$fix")"
 "$peer" source "$wid" "$tx" "$ty" "$fix/in/alpha" >"$fix.src" 2>&1 ||
   fail "the drop onto the tree line was not taken: $(cat "$fix.src")"
@@ -122,7 +122,7 @@ peer_at() { xdotool getwindowgeometry "$pwid" | grep -q 'Position: 9[0-9][0-9],'
 poll 5000 peer_at || fail "the peer's window did not move"
 
 read -r x y <<<"$(pos_of out)"
-xdotool mousemove --window "$wid" "$x" "$y" click --repeat 2 --delay 80 1
+dblclick "$wid" "$x" "$y"
 want_title_of "$fix/out"
 first_entry() { entries | head -1 | awk '{ print $1, $2 }'; }
 has_entry() { [ -n "$(first_entry)" ]; }

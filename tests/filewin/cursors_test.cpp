@@ -111,6 +111,31 @@ TEST_F(Cursors, BackToNormalDropsTheInputGivenMeanwhile) {
     guitest::pump();
 }
 
+TEST_F(Cursors, BackToNormalFromAnotherCursorKeepsTheInput) {
+    Window w = window();
+    guitest::pump();
+    // the end of a click or a drag: the second click of a double click and
+    // a key typed after it were given to a window that responded
+    for (int before : {curNormal, curCopy}) {
+        ASSERT_EQ(SetCursor(win.shell, before), 1);
+        for (int type : {ButtonPress, ButtonRelease, KeyPress}) queueEvent(w, type);
+        XSync(display, False);
+        ASSERT_EQ(SetCursor(win.shell, curNormal), 1);
+        for (int type : {ButtonPress, ButtonRelease, KeyPress})
+            EXPECT_EQ(countQueued(w, type), 1) << "after kind " << before << ", event type " << type;
+        guitest::pump();
+    }
+    // a busy phase ended by the kept-input variant is over: the next
+    // normal cursor drops nothing
+    ASSERT_EQ(SetCursor(win.shell, curWatch), 1);
+    ASSERT_EQ(SetCursorKeepInput(win.shell, curNormal), 1);
+    queueEvent(w, KeyPress);
+    XSync(display, False);
+    ASSERT_EQ(SetCursor(win.shell, curNormal), 1);
+    EXPECT_EQ(countQueued(w, KeyPress), 1);
+    guitest::pump();
+}
+
 #ifdef VANTOR_HAVE_XFIXES
 
 // The cursor image the server shows at the pointer.

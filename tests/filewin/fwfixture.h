@@ -149,7 +149,7 @@ protected:
         requests.clear();
         OpenClipboard();
         MotionType = 0;
-        lastEventClickTime = 0;
+        mwinForgetClick();
         mwinRegisterKind();
         if (!winList) winList = winListAdd(nullptr, "TOP");
     }

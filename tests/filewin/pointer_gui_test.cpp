@@ -393,6 +393,134 @@ TEST_F(FilePane, PageKeysScrollByAPage) {
 
 bool dropped() { return MotionType == 0; }
 
+// ---- what comes between the two clicks of a double click ---------------------------
+
+// Presses and releases as the toolkit dispatches them, at chosen server
+// times: through the program's press dispatcher to the input callbacks,
+// whatever the machine's speed.
+class ClickMemory : public FilePane {
+protected:
+    void SetUp() override {
+        FilePane::SetUp();
+        mwinInstallClickForgetting(display);
+    }
+    void xtButton(Widget target, int type, std::pair<int, int> p, Time when) {
+        XEvent ev{};
+        ev.xbutton.type = type;
+        ev.xbutton.display = display;
+        ev.xbutton.window = XtWindowOfObject(target);
+        ev.xbutton.root = rootWindow;
+        ev.xbutton.x = p.first;
+        ev.xbutton.y = p.second;
+        ev.xbutton.time = when;
+        ev.xbutton.button = Button1;
+        ev.xbutton.state = type == ButtonRelease ? Button1Mask : 0;
+        ev.xbutton.same_screen = True;
+        XtDispatchEvent(&ev);
+    }
+    void xtClick(Widget target, std::pair<int, int> p, Time when) {
+        xtButton(target, ButtonPress, p, when);
+        xtButton(target, ButtonRelease, p, when + 10);
+    }
+    // A gadget's middle, in its parent's window (where its events come).
+    std::pair<int, int> middleOf(Widget gadget) {
+        Position x = 0, y = 0;
+        Dimension gw = 0, gh = 0;
+        XtVaGetValues(gadget, XmNx, &x, XmNy, &y, XmNwidth, &gw, XmNheight, &gh, nullptr);
+        return {x + gw / 2, y + gh / 2};
+    }
+    // The middle of a tree line's name, in the tree pane's window.
+    std::pair<int, int> treePoint(const std::string& path) {
+        for (const TreeLine& l : w->treeLines)
+            if (path == DirTreeNodeOf(l.node)->path)
+                return {l.nameRect.x + l.nameRect.width / 2 + w->treeScrollX,
+                        l.nameRect.y + l.nameRect.height / 2 + w->treeScrollY};
+        ADD_FAILURE() << "no tree line " << path;
+        return {-1, -1};
+    }
+    bool treeShows(const std::string& path) {
+        for (const TreeLine& l : w->treeLines)
+            if (path == DirTreeNodeOf(l.node)->path) return true;
+        return false;
+    }
+};
+
+TEST_F(ClickMemory, APressElsewhereOrADirectoryChangeMakesTheNextClickAFirstClick) {
+    Win other;
+    FileWindow* w2 = nullptr;
+    const std::pair<int, int> empty = {5, 5};
+    struct Between {
+        const char* what;
+        std::function<void(Time)> act;
+        bool doubleClick;
+    };
+    const std::vector<Between> cases = {
+        {"nothing", [](Time) {}, true},
+        {"a click on a tool button",
+         [&](Time t) {
+             Widget large = XtNameToWidget(w->buttonBar, "large");
+             ASSERT_NE(large, nullptr);
+             xtClick(large, middleOf(large), t);
+         },
+         false},
+        {"a press in the tree pane",
+         [&](Time t) { xtButton(w->treeArea, ButtonPress, {w->treeWidth - 3, w->treeHeight - 3}, t); },
+         false},
+        {"a click on the window's message line",
+         [&](Time t) { xtClick(XtNameToWidget(w->mainWindow, "vantor"), empty, t); }, false},
+        {"a press in another file window's pane",
+         [&](Time t) { xtButton(w2->filesArea, ButtonPress, empty, t); }, false},
+        {"a click in a window of another kind",
+         [&](Time t) { xtClick(other.shell, empty, t); }, false},
+        {"the directory read again", [&](Time) { mwinChangePathName(w, (root + "/a").c_str()); },
+         false},
+    };
+    w2 = open(root + "/b", 520, 0);
+    ASSERT_NE(w2, nullptr);
+    other = makeWindow("Other");
+    for (const Between& c : cases) {
+        SCOPED_TRACE(c.what);
+        requests.clear();
+        mwinChangePathName(w, (root + "/a").c_str());
+        t += 10000;
+        xtClick(w->filesArea, entryPoint(w, "one"), t);
+        ASSERT_TRUE(selected(w, "one"));
+        c.act(t + 50);
+        // the second release 150 ms after the first: well within the time
+        xtClick(w->filesArea, entryPoint(w, "one"), t + 150);
+        if (c.doubleClick) {
+            ASSERT_EQ(requests.size(), 1u) << "two clicks with nothing between are a double click";
+            EXPECT_EQ(requests[0].names[0], root + "/a/one");
+        } else {
+            EXPECT_TRUE(requests.empty()) << "a double click";
+            EXPECT_TRUE(selected(w, "one")) << "the second click did not select";
+        }
+    }
+}
+
+TEST_F(ClickMemory, AQuickClickOnATreeLineAfterGoingBackEntersItsDirectory) {
+    const std::string a = root + "/a";
+    // the parent's line: the lines below it change, it stays
+    const std::pair<int, int> line = treePoint(root);
+    xtClick(w->treeArea, line, t);
+    ASSERT_EQ(std::string(w->path), root);
+    // back by the keyboard (the History menu, Left in the tree): no press
+    histPwdCB(w->historyItems[0], w, nullptr);
+    ASSERT_EQ(std::string(w->path), a);
+    ASSERT_EQ(treePoint(root), line) << "the line is where it was";
+    xtClick(w->treeArea, line, t + 150);
+    EXPECT_EQ(std::string(w->path), root) << "taken for a double click";
+
+    // two quick clicks on the window's own line: a double click, which
+    // opens or closes the line's subdirectories
+    const bool shown = treeShows(a);
+    t += 10000;
+    xtClick(w->treeArea, treePoint(root), t);
+    xtClick(w->treeArea, treePoint(root), t + 150);
+    EXPECT_NE(treeShows(a), shown) << "no double click";
+    EXPECT_EQ(std::string(w->path), root);
+}
+
 class Drag : public Windows {
 protected:
     FileWindow* a = nullptr;

@@ -30,6 +30,31 @@ Time lastEventClickTime = 0;
 static Widget lastClickPane = nullptr;
 static int lastClickX = 0, lastClickY = 0;
 
+void mwinForgetClick() {
+    lastEventClickTime = 0;
+    lastClickPane = nullptr;
+}
+
+// Every press of the program passes here first. A press anywhere but in
+// the pane that counted the last click (a tool button, a menu, a dialog,
+// another pane or window) comes between the two clicks of a double click:
+// the next click there is a first click again, however soon it follows.
+static XtEventDispatchProc previousPressDispatcher = nullptr;
+static Display* pressDispatcherDisplay = nullptr;
+
+static Boolean pressDispatcher(XEvent* ev) {
+    if (lastClickPane &&
+        XtWindowToWidget(ev->xany.display, ev->xbutton.window) != lastClickPane)
+        mwinForgetClick();
+    return previousPressDispatcher ? previousPressDispatcher(ev) : False;
+}
+
+void mwinInstallClickForgetting(Display* dpy) {
+    if (!dpy || pressDispatcherDisplay == dpy) return;
+    previousPressDispatcher = XtSetEventDispatcher(dpy, ButtonPress, pressDispatcher);
+    pressDispatcherDisplay = dpy;
+}
+
 PaneOps filesPaneOps = {mwinSelect, mwinExec,    mwinSelect, mwinKey,
                         mwinCopy,   mwinCanCopy, mwinPress,  mwinRelease};
 PaneOps treePaneOps = {mwinSelectTree, mwinExecTree,    nullptr,       mwinTreeKey,
@@ -85,13 +110,14 @@ static void release(Widget pane, FileWindow* w, XEvent* ev, const PaneOps* t) {
             MotionType = 0;
             return;
         }
-    } else if (t->onClick) {
-        t->onClick(w, ev);
     }
+    // counted before the click acts: a click that changes the directory
+    // forgets itself (the spot shows another line or entry then)
     lastEventClickTime = ev->xbutton.time;
     lastClickPane = pane;
     lastClickX = w->pointerX;
     lastClickY = w->pointerY;
+    if (unmoved && t->onClick) t->onClick(w, ev);
 }
 
 // A button-motion event that another client sent (it has not come from the

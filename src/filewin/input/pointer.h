@@ -41,6 +41,13 @@ extern int MotionType;
 extern int CopiedToClippboard;
 extern Time lastEventClickTime;
 
+// The next click is a first click, wherever it lands. The window's
+// directory changes call it; so does every press outside the pane that
+// counted the last click, once mwinInstallClickForgetting has put the
+// program's press dispatcher in place (at start-up, for the display).
+void mwinForgetClick();
+void mwinInstallClickForgetting(Display* dpy);
+
 int mwinAction(Widget pane, FileWindow* w, XmDrawingAreaCallbackStruct* record,
                const PaneOps* ops);
 
