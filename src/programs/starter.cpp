@@ -202,6 +202,7 @@ int cmdView(Widget, CmdStarter* r) {
     if (r->shell) {
         XtMapWidget(r->shell);
         if (XtIsRealized(r->shell)) XRaiseWindow(XtDisplay(r->shell), XtWindow(r->shell));
+        winTakeFocus(r->shell);
         publishControls(r);
         return 1;
     }
@@ -264,6 +265,7 @@ int cmdView(Widget, CmdStarter* r) {
         XmListDeselectAllItems(list);
     }
     XtManageChild(r->command);
+    winFirstFocus(XmCommandGetChild(r->command, XmDIALOG_COMMAND_TEXT));
     XtManageChild(r->execute);
     XtManageChild(r->close);
 
