@@ -278,7 +278,9 @@ static void focusShellEH(Widget shell, XtPointer, XEvent* ev, Boolean*) {
     FocusState& st = found->second;
     if (ev->type == MapNotify) {
         if (shellViewable(shell) && !shellHoldsXFocus(shell)) shellSetXFocus(shell);
-    } else if (ev->type == FocusIn && ev->xfocus.detail != NotifyPointer && !st.later) {
+    } else if (ev->type == FocusIn && ev->xfocus.mode == NotifyNormal && ev->xfocus.detail != NotifyPointer &&
+               !st.later) {
+        // (a menu's grab and its end move no focus the user asked for)
         // The toolkit gives the shell's focus to its initial widget in a
         // handler of its own that runs after this one; moving the focus
         // before it would be undone.
