@@ -269,7 +269,10 @@ void winBuildWinMenu(Widget pane, XtPointer object, XtPointer) {
 
 void winBuildWinMenuCB(Widget, XtPointer node, XtPointer) {
     Widget sh = winGetShellFromList(static_cast<Udch*>(node));
-    if (sh && XtIsRealized(sh)) XMapRaised(XtDisplay(sh), XtWindow(sh));
+    if (sh && XtIsRealized(sh)) {
+        XMapRaised(XtDisplay(sh), XtWindow(sh));
+        winTakeFocus(sh);
+    }
 }
 
 // --- iconifying -----------------------------------------------------------

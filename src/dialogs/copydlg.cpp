@@ -167,8 +167,7 @@ static void build(CopyDialog* r) {
     r->destField = txtCreate(form, "Destination", 0, IsInfoFrm, "CPY_DEST");
     stackUnder(textField(r->destField), textField(r->sourceField));
     // The destination is what the user types: it has the keyboard first.
-    XtVaSetValues(r->destField->form, XmNinitialFocus, r->destField->text, nullptr);
-    XtVaSetValues(form, XmNinitialFocus, r->destField->form, nullptr);
+    winFirstFocus(r->destField->text);
     Widget sep = dlgSeparator(form, textField(r->destField));
     r->filterField = txtCreate(form, "Filter", 0, IsInfoFrm, "CPY_FILTER");
     stackUnder(textField(r->filterField), sep);
@@ -240,7 +239,7 @@ int cpyView(Widget parent, CopyDialog* r) {
         fillFields(r);
         // Shown again, it offers the destination to type, as when it was
         // first shown, not whatever control was used last.
-        XmProcessTraversal(r->destField->text, XmTRAVERSE_CURRENT);
+        winTakeFocus(r->shell);
         if (r->flagBoxes)
             XmToggleButtonGadgetSetState(r->flagBoxes->toggles[kMoveBox],
                                          (r->options & copyMove) ? True : False, False);

@@ -194,6 +194,7 @@ int fndView(Widget parent, FindDialog* r) {
     if (r->shell) {
         dlgSetFieldText(r->searchField, r->directory);
         raise(r);
+        winTakeFocus(r->shell);
         return 1;
     }
     r->parent = parent;

@@ -102,8 +102,7 @@ static void build(LinkDialog* r) {
     r->destField = txtCreate(form, "Destination", 0, IsInfoFrm, "LNK_DEST");
     stackUnder(r->destField->form, r->sourceField->form);
     // The destination is what the user types: it has the keyboard first.
-    XtVaSetValues(r->destField->form, XmNinitialFocus, r->destField->text, nullptr);
-    XtVaSetValues(form, XmNinitialFocus, r->destField->form, nullptr);
+    winFirstFocus(r->destField->text);
     Widget sep = dlgSeparator(form, r->destField->form);
     r->flagBoxes = radCreate(form, mnuLnkFlaggs, "LNK_RELATIVE", r, kRadCheck);
     Widget last = sep;
@@ -143,7 +142,7 @@ int lnkView(Widget parent, LinkDialog* r) {
     if (r->shell) {
         XMapRaised(XtDisplay(r->shell), XtWindow(r->shell));
         fillFields(r);
-        XmProcessTraversal(r->destField->text, XmTRAVERSE_CURRENT);
+        winTakeFocus(r->shell);
         return 1;
     }
     r->parent = parent;

@@ -27,6 +27,7 @@
 #include "foundation/strutil.h"
 #include "foundation/wildcard.h"
 #include "kit/msgbox.h"
+#include "kit/window.h"
 
 namespace vantor {
 
@@ -76,6 +77,7 @@ Widget makePrompt(Widget parent, const char* name, XtCallbackProc okCB, XtCallba
 void showPrompt(Widget box) {
     XtManageChild(box);
     XtPopup(XtParent(box), XtGrabNone);
+    winTakeFocus(XtParent(box));
 }
 
 // The prompt box a callback came from: the box itself (its buttons) or
@@ -153,6 +155,7 @@ int mkdirView(Widget parent, MkDirDialog* r) {
     if (r->shell) {
         XtPopup(r->shell, XtGrabNone);
         if (XtIsRealized(r->shell)) XMapRaised(XtDisplay(r->shell), XtWindow(r->shell));
+        winTakeFocus(r->shell);
         return 1;
     }
     r->parent = parent;

@@ -318,6 +318,7 @@ int propView(Widget parent, PropDialog* r) {
         propDispValues(r);
         propCalcSize(r);
         raise(r);
+        winTakeFocus(r->shell);
         return 1;
     }
     r->parent = parent;

@@ -189,6 +189,7 @@ int remView(Widget parent, RemoveDialog* r) {
         winBuildWinMenu(nullptr, nullptr);  // the title in the Window menus names the list
         XtMapWidget(r->shell);
         if (XtIsRealized(r->shell)) XRaiseWindow(XtDisplay(r->shell), XtWindow(r->shell));
+        winTakeFocus(r->shell);
         return 1;
     }
     r->parent = parent;

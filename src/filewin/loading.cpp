@@ -26,6 +26,7 @@
 #include "filewin/view/treepane.h"
 #include "foundation/strutil.h"
 #include "kit/msgbox.h"
+#include "kit/window.h"
 
 namespace vantor {
 
@@ -263,7 +264,10 @@ int mwinChangeTo(FileWindow* w, const char* path) {
     } else {
         result = mwinChangePathName(w, path);
     }
-    if (w->shell && XtIsRealized(w->shell)) XMapRaised(display, XtWindow(w->shell));
+    if (w->shell && XtIsRealized(w->shell)) {
+        XMapRaised(display, XtWindow(w->shell));
+        winTakeFocus(w->shell);
+    }
     return result;
 }
 

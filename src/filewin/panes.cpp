@@ -14,6 +14,7 @@
 #include "filewin/view/filepane.h"
 #include "filewin/view/paint.h"
 #include "filewin/view/treepane.h"
+#include "kit/window.h"
 
 namespace vantor {
 
@@ -181,6 +182,10 @@ int mwinViewStyle(FileWindow* w, int style) {
     // the first all the room and squeeze the second to its minimum
     Widget frames[2] = {t.frame, f.frame};
     XtManageChildren(frames, 2);
+    // The keyboard belongs in the file pane, also when a rebuilt layout
+    // took the old pane (and the focus with it) away.
+    winFirstFocus(w->filesArea);
+    if (XtIsRealized(w->filesArea)) XmProcessTraversal(w->filesArea, XmTRAVERSE_CURRENT);
     return 1;
 }
 

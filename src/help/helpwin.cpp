@@ -234,6 +234,7 @@ int hlpView(HelpWindow* h, const char* key) {
     if (h->shell) {
         XtMapWidget(h->shell);
         if (XtIsRealized(h->shell)) XRaiseWindow(XtDisplay(h->shell), XtWindow(h->shell));
+        winTakeFocus(h->shell);
     } else if (!build(h)) {
         std::fprintf(stderr, "hlpView: cannot create the help window\n");
         return 0;

@@ -66,6 +66,36 @@ static void mnuFillPulldown(Widget pulldown, MnuItem* items, XtPointer clientDat
     }
 }
 
+// A pull-down without one managed entry still posts and takes the
+// keyboard and pointer, but shows as a few pixels of shadow: the user sees
+// no menu and every key is dead until Escape. So before any pull-down
+// posts, one that has nothing to show shows an insensitive "(empty)" row,
+// and the row goes again once real entries are there.
+static const char* const kEmptyRow = "(empty)";
+
+static void mnuNeverEmptyCB(Widget cascade, XtPointer, XtPointer) {
+    Widget pane = nullptr;
+    XtVaGetValues(cascade, XmNsubMenuId, &pane, nullptr);
+    if (!pane) return;
+    WidgetList kids = nullptr;
+    Cardinal count = 0;
+    XtVaGetValues(pane, XmNchildren, &kids, XmNnumChildren, &count, nullptr);
+    Widget row = nullptr;
+    bool entries = false;
+    for (Cardinal i = 0; i < count; ++i) {
+        if (!strcmp(XtName(kids[i]), kEmptyRow) && XmIsPushButtonGadget(kids[i]))
+            row = kids[i];
+        else if (XtIsManaged(kids[i]))
+            entries = true;
+    }
+    if (entries) {
+        if (row && XtIsManaged(row)) XtUnmanageChild(row);
+        return;
+    }
+    if (!row) row = XtVaCreateWidget(kEmptyRow, xmPushButtonGadgetClass, pane, XmNsensitive, False, nullptr);
+    if (row) XtManageChild(row);
+}
+
 Widget mnuMake(Widget parent, MnuMenu* menus, XtPointer clientData) {
     if (!menus || !parent) return nullptr;
     Widget bar = XmCreateMenuBar(parent, const_cast<char*>("menubar"), nullptr, 0);
@@ -82,6 +112,7 @@ Widget mnuMake(Widget parent, MnuMenu* menus, XtPointer clientData) {
                                                  nullptr);
         m->cascade = cascade;
         if (!cascade) break;
+        XtAddCallback(cascade, XmNcascadingCallback, mnuNeverEmptyCB, nullptr);
     }
     XtManageChild(bar);
     return bar;

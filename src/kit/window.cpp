@@ -10,10 +10,14 @@
 #include <Xm/DialogS.h>
 #include <Xm/Form.h>
 #include <Xm/LabelG.h>
+#include <Xm/List.h>
+#include <Xm/RowColumn.h>
 #include <Xm/MainW.h>
 #include <Xm/MessageB.h>
 #include <Xm/Protocols.h>
 #include <Xm/ScrolledW.h>
+#include <Xm/Text.h>
+#include <Xm/TextF.h>
 
 #include "kit/controls.h"
 #include "kit/display.h"
@@ -60,6 +64,7 @@ static void winMakeIcon(Widget shell) {
 }
 
 static void winHelpCB(Widget w, XtPointer, XtPointer);
+static void focusOnFirstShowing(Widget shell);
 
 int winCreate(const char* name, Widget* shell, Widget* container, Widget* form,
               int fractionBase, XtPointer closeData, XtCallbackProc closeHook, int flags) {
@@ -87,6 +92,8 @@ int winCreate(const char* name, Widget* shell, Widget* container, Widget* form,
     }
     XtVaSetValues(s, XmNtitle, name, nullptr);
     XtVaSetValues(s, XmNiconName, name, nullptr);
+    // Every window opens with the keyboard in its first field.
+    focusOnFirstShowing(s);
 
     if (!c) return 0;
     XtAddCallback(c, XmNhelpCallback, winHelpCB, nullptr);
@@ -161,6 +168,172 @@ int dlgCreate(Widget parent, const char* name, Widget* shell, Widget* mainWindow
     }
     if (shell) *shell = made;
     return 1;
+}
+
+// --- keyboard focus -------------------------------------------------------
+
+static Widget shellOf(Widget w);
+
+// Per shell: its first widget, and whether its next FocusIn hands that
+// widget the keyboard (the window was just shown or asked for).
+struct FocusState {
+    Widget first = nullptr;
+    bool pending = false;
+    XtIntervalId later = 0;
+};
+static std::unordered_map<Widget, FocusState> focusStates;
+
+static bool shellViewable(Widget shell) {
+    if (!XtIsRealized(shell)) return false;
+    XWindowAttributes a;
+    return XGetWindowAttributes(XtDisplay(shell), XtWindow(shell), &a) && a.map_state == IsViewable;
+}
+
+static bool shellHoldsXFocus(Widget shell) {
+    Window f = None;
+    int revert = 0;
+    XGetInputFocus(XtDisplay(shell), &f, &revert);
+    if (f == None || f == PointerRoot) return false;
+    Widget w = XtWindowToWidget(XtDisplay(shell), f);
+    return w && shellOf(w) == shell;
+}
+
+static int ignoreFocusError(Display*, XErrorEvent*) { return 0; }
+
+// The shell takes the X keyboard focus as of the event being handled (the
+// user's key or click that asked for it). A window unmapped meanwhile
+// answers BadMatch, which must not end the program: nothing is lost, the
+// window manager focuses it when it comes back.
+static void shellSetXFocus(Widget shell) {
+    Display* dpy = XtDisplay(shell);
+    XSync(dpy, False);
+    XErrorHandler old = XSetErrorHandler(ignoreFocusError);
+    XSetInputFocus(dpy, XtWindow(shell), RevertToParent, XtLastTimestampProcessed(dpy));
+    XSync(dpy, False);
+    XSetErrorHandler(old);
+}
+
+// A first text field offers its whole text: typing replaces it, while the
+// caret at its end lets the user add to it after one arrow key.
+static void selectWhole(Widget w) {
+    Time t = XtLastTimestampProcessed(XtDisplay(w));
+    if (XmIsTextField(w)) {
+        XmTextPosition end = XmTextFieldGetLastPosition(w);
+        XmTextFieldSetInsertionPosition(w, end);
+        if (end > 0) XmTextFieldSetSelection(w, 0, end, t);
+    } else if (XmIsText(w)) {
+        XmTextPosition end = XmTextGetLastPosition(w);
+        XmTextSetInsertionPosition(w, end);
+        if (end > 0) XmTextSetSelection(w, 0, end, t);
+    }
+}
+
+// A window that names no first widget starts at its first field the user
+// can type into, in the order the widgets were made; without one, at its
+// first list. Menus, hidden and insensitive controls do not count.
+static Widget findFirst(Widget w, bool wantList) {
+    if (!XtIsManaged(w) && !XtIsShell(w)) return nullptr;
+    if (!XtIsSensitive(w)) return nullptr;
+    if (wantList ? XmIsList(w) : (XmIsTextField(w) && XmTextFieldGetEditable(w))) return w;
+    if (!XtIsComposite(w)) return nullptr;
+    if (XmIsRowColumn(w)) {
+        unsigned char type = XmWORK_AREA;
+        XtVaGetValues(w, XmNrowColumnType, &type, nullptr);
+        if (type != XmWORK_AREA) return nullptr;
+    }
+    WidgetList children = nullptr;
+    Cardinal count = 0;
+    XtVaGetValues(w, XmNchildren, &children, XmNnumChildren, &count, nullptr);
+    for (Cardinal i = 0; i < count; ++i)
+        if (Widget found = findFirst(children[i], wantList)) return found;
+    return nullptr;
+}
+
+// Moves the keyboard to the first widget; the request stays pending while
+// the widget cannot take it yet (not viewable).
+static void focusFirst(Widget shell, FocusState& st) {
+    Widget target = st.first;
+    if (!target) target = findFirst(shell, false);
+    if (!target) target = findFirst(shell, true);
+    if (!target) {
+        st.pending = false;
+        return;
+    }
+    XmProcessTraversal(target, XmTRAVERSE_CURRENT);
+    if (XmGetFocusWidget(target) != target) return;
+    selectWhole(target);
+    st.pending = false;
+}
+
+static void focusLaterCB(XtPointer shell, XtIntervalId*) {
+    auto found = focusStates.find(static_cast<Widget>(shell));
+    if (found == focusStates.end()) return;
+    found->second.later = 0;
+    if (found->second.pending) focusFirst(found->first, found->second);
+}
+
+static void focusShellEH(Widget shell, XtPointer, XEvent* ev, Boolean*) {
+    auto found = focusStates.find(shell);
+    if (found == focusStates.end() || !found->second.pending) return;
+    FocusState& st = found->second;
+    if (ev->type == MapNotify) {
+        if (shellViewable(shell) && !shellHoldsXFocus(shell)) shellSetXFocus(shell);
+    } else if (ev->type == FocusIn && ev->xfocus.mode == NotifyNormal && ev->xfocus.detail != NotifyPointer &&
+               !st.later) {
+        // (a menu's grab and its end move no focus the user asked for)
+        // The toolkit gives the shell's focus to its initial widget in a
+        // handler of its own that runs after this one; moving the focus
+        // before it would be undone.
+        st.later = XtAppAddTimeOut(XtWidgetToApplicationContext(shell), 0, focusLaterCB, shell);
+    }
+}
+
+static void focusShellGoneCB(Widget shell, XtPointer, XtPointer) {
+    auto found = focusStates.find(shell);
+    if (found == focusStates.end()) return;
+    if (found->second.later) XtRemoveTimeOut(found->second.later);
+    focusStates.erase(found);
+}
+
+static void focusFirstGoneCB(Widget w, XtPointer shell, XtPointer) {
+    auto found = focusStates.find(static_cast<Widget>(shell));
+    if (found != focusStates.end() && found->second.first == w) found->second.first = nullptr;
+}
+
+static FocusState& focusState(Widget shell) {
+    auto found = focusStates.find(shell);
+    if (found != focusStates.end()) return found->second;
+    XtAddCallback(shell, XmNdestroyCallback, focusShellGoneCB, nullptr);
+    XtAddEventHandler(shell, StructureNotifyMask | FocusChangeMask, False, focusShellEH, nullptr);
+    return focusStates[shell];
+}
+
+static void focusOnFirstShowing(Widget shell) { focusState(shell).pending = true; }
+
+void winFirstFocus(Widget w) {
+    Widget shell = shellOf(w);
+    if (!shell) return;
+    for (Widget child = w, p = XtParent(w); p && p != shell; child = p, p = XtParent(p))
+        if (XmIsManager(p)) XtVaSetValues(p, XmNinitialFocus, child, nullptr);
+    FocusState& st = focusState(shell);
+    if (st.first != w) {
+        if (st.first) XtRemoveCallback(st.first, XmNdestroyCallback, focusFirstGoneCB, shell);
+        XtAddCallback(w, XmNdestroyCallback, focusFirstGoneCB, shell);
+    }
+    st.first = w;
+    if (!shellViewable(shell)) st.pending = true;
+}
+
+void winTakeFocus(Widget shell) {
+    shell = shellOf(shell);
+    if (!shell) return;
+    FocusState& st = focusState(shell);
+    st.pending = true;
+    // Not shown yet: its map and the focus that comes with it finish this.
+    if (!shellViewable(shell)) return;
+    XRaiseWindow(XtDisplay(shell), XtWindow(shell));
+    if (!shellHoldsXFocus(shell)) shellSetXFocus(shell);
+    focusFirst(shell, st);
 }
 
 // --- message area ---------------------------------------------------------

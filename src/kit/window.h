@@ -93,6 +93,26 @@ inline constexpr HookMember<KitHooks> kitHookMembers[] = {
 };
 static_assert(hookListComplete(kitHookMembers), "kitHookMembers lists each member of KitHooks once");
 
+// Where the keyboard goes when a window comes up. w becomes the first
+// widget of its window: every manager between it and its shell takes the
+// child on the way as initialFocus, so the toolkit hands w the keyboard the
+// first time the shell gets it (a window with no first widget starts at its
+// first tab group: the menu bar's neighbour, a button). Until the window is
+// first shown, and again after each winTakeFocus, the shell's next FocusIn
+// moves the keyboard to w and selects the whole text of a text field, so
+// that typing replaces it. Calling it again (a rebuilt pane) names the new
+// first widget.
+void winFirstFocus(Widget w);
+
+// The user asked for a window that exists or has just been mapped (by a
+// key, a menu entry, a button): call it after mapping or raising the shell.
+// The window comes to the top and its shell gets the X keyboard focus (the
+// window manager gives none to a window only raised) with the time of the
+// event being handled; its first widget then takes the keyboard as on the
+// window's first showing. A shell not yet viewable gets the focus when the
+// window manager maps it.
+void winTakeFocus(Widget shell);
+
 // The process-wide window icon (made on the first winCreate; 0 before).
 Pixmap winIconPixmap();
 

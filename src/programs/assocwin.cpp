@@ -106,6 +106,7 @@ int assView(AssWindow** windowPlace, Udch** listPlace) {
     if (w->shell) {
         XtMapWidget(w->shell);
         if (XtIsRealized(w->shell)) XRaiseWindow(XtDisplay(w->shell), XtWindow(w->shell));
+        winTakeFocus(w->shell);
         return 1;
     }
     if (!winCreate("Association list", &w->shell, &w->mainWindow, &w->form, 4, w, hideCB, 0)) {

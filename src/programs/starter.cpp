@@ -204,6 +204,7 @@ int cmdView(Widget, CmdStarter* r) {
     if (r->shell) {
         XtMapWidget(r->shell);
         if (XtIsRealized(r->shell)) XRaiseWindow(XtDisplay(r->shell), XtWindow(r->shell));
+        winTakeFocus(r->shell);
         publishControls(r);
         return 1;
     }
@@ -266,6 +267,7 @@ int cmdView(Widget, CmdStarter* r) {
         XmListDeselectAllItems(list);
     }
     XtManageChild(r->command);
+    winFirstFocus(XmCommandGetChild(r->command, XmDIALOG_COMMAND_TEXT));
     XtManageChild(r->execute);
     XtManageChild(r->close);
 

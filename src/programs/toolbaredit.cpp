@@ -256,6 +256,7 @@ int tbarView(TbarEditor* r)
         XtMapWidget(r->shell);
         if (XtIsRealized(r->shell))
             XRaiseWindow(XtDisplay(r->shell), XtWindow(r->shell));
+        winTakeFocus(r->shell);
         return 1;
     }
     tbarListInit();

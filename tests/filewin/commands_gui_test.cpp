@@ -485,7 +485,12 @@ TEST_F(MenuHelp, AHistoryRowAndTheHelpKeyOnAnItem) {
     typeKey(XK_F1);
     EXPECT_TRUE(pumpUntil([&] { return !helpViewed.empty(); }));
     EXPECT_EQ(helpViewed, std::vector<std::string>{"MWIN_MENU_HOME"});
-    if (guitest::isViewable(pane)) dropOff(pane);
+    // the help may have closed the menu: the button still goes up, or the
+    // next test on the display would start with it held down
+    if (guitest::isViewable(pane))
+        dropOff(pane);
+    else
+        button(false);
     EXPECT_TRUE(pumpUntil([&] { return statusLine() != "status of MWIN_MENU_HOME"; })) << statusLine();
     EXPECT_TRUE(requests.empty());
 }

@@ -282,3 +282,91 @@ TEST_F(MenuTest, HelpKeysReachTheirItemsAndRowsNamingNoItemAreReported) {
 
 }  // namespace
 }  // namespace vantor
+
+namespace vantor {
+namespace {
+
+// Whether some client holds the keyboard: another connection tries to
+// grab it, as another program would.
+bool keyboardGrabbed() {
+    XSync(display, False);
+    Display* other = XOpenDisplay(DisplayString(display));
+    if (!other) return false;
+    int rc = XGrabKeyboard(other, DefaultRootWindow(other), False, GrabModeAsync, GrabModeAsync, CurrentTime);
+    if (rc == GrabSuccess) XUngrabKeyboard(other, CurrentTime);
+    XCloseDisplay(other);
+    return rc == AlreadyGrabbed;
+}
+
+Widget managedChild(Widget pane, const char* name) {
+    WidgetList kids = nullptr;
+    Cardinal count = 0;
+    XtVaGetValues(pane, XmNchildren, &kids, XmNnumChildren, &count, nullptr);
+    for (Cardinal i = 0; i < count; ++i)
+        if (XtIsManaged(kids[i]) && !strcmp(XtName(kids[i]), name)) return kids[i];
+    return nullptr;
+}
+
+MnuItem itemNone[] = {{nullptr, nullptr, 0, nullptr, nullptr}};
+MnuItem itemLater[] = {{nullptr, "SPECIAL", 0, nullptr, nullptr}, {nullptr, nullptr, 0, nullptr, nullptr}};
+MnuItem itemOne[] = {{nullptr, "One", 1, nullptr, nullptr}, {nullptr, nullptr, 0, nullptr, nullptr}};
+MnuMenu menuSparse[] = {
+    {"First", itemOne, 1, nullptr, nullptr, nullptr},
+    {"Window", itemNone, 1, nullptr, nullptr, nullptr},
+    {"Later", itemLater, 1, nullptr, nullptr, nullptr},
+    {nullptr, nullptr, 0, nullptr, nullptr, nullptr},
+};
+
+// A pull-down with nothing in it would post as a sliver of shadow holding
+// the keyboard: the user sees no menu and every key is dead until Escape.
+// It shows an insensitive "(empty)" row instead, and the row goes once the
+// pull-down has entries of its own.
+TEST_F(MenuTest, APullDownWithoutEntriesShowsAnEmptyRowAndLeavesNoGrabWhenClosed) {
+    Widget shell = nullptr, container = nullptr, form = nullptr;
+    ASSERT_EQ(winCreate("sparse", &shell, &container, &form, 6, nullptr, nullptr, 0), 1);
+    track(shell);
+    mnuMake(container, menuSparse, nullptr);
+    XtVaSetValues(shell, XmNwidth, 300, XmNheight, 200, nullptr);
+    XtRealizeWidget(shell);
+    ASSERT_TRUE(waitViewable(shell));
+    ASSERT_FALSE(keyboardGrabbed());
+
+    for (const char* name : {"Window", "Later"}) {
+        SCOPED_TRACE(name);
+        Widget pane = postMenu(container, name);
+        ASSERT_NE(pane, nullptr);
+        Widget row = managedChild(pane, "(empty)");
+        ASSERT_NE(row, nullptr) << "an empty pull-down posted with nothing to show";
+        EXPECT_FALSE(XtIsSensitive(row));
+        Dimension h = 0;
+        XtVaGetValues(pane, XmNheight, &h, nullptr);
+        EXPECT_GE(h, 10) << "the pull-down shows as a sliver";
+        EXPECT_EQ(labelText(row), "(empty)");
+        typeKey(XK_Escape);
+        EXPECT_TRUE(pumpUntil([&] { return !isViewable(pane); }));
+        pointerButton(false);
+        EXPECT_TRUE(pumpUntil([] { return !keyboardGrabbed(); })) << "the keyboard stayed grabbed";
+    }
+
+    // entries added later (as a Window menu gets one per window): the row goes
+    Widget pane = menuSparse[2].pulldown;
+    Widget entry = XtVaCreateManagedWidget("Another window", xmPushButtonGadgetClass, pane, nullptr);
+    ASSERT_NE(postMenu(container, "Later"), nullptr);
+    EXPECT_EQ(managedChild(pane, "(empty)"), nullptr);
+    EXPECT_NE(managedChild(pane, "Another window"), nullptr);
+    typeKey(XK_Escape);
+    EXPECT_TRUE(pumpUntil([&] { return !isViewable(pane); }));
+    pointerButton(false);
+    // and back when they go
+    XtDestroyWidget(entry);
+    pump();
+    ASSERT_NE(postMenu(container, "Later"), nullptr);
+    EXPECT_NE(managedChild(pane, "(empty)"), nullptr);
+    typeKey(XK_Escape);
+    EXPECT_TRUE(pumpUntil([&] { return !isViewable(pane); }));
+    pointerButton(false);
+    EXPECT_TRUE(pumpUntil([] { return !keyboardGrabbed(); }));
+}
+
+}  // namespace
+}  // namespace vantor

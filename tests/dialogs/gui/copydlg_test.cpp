@@ -26,7 +26,9 @@
 #include "dialogs/copydlg.h"
 #include "dirmodel/syscalls.h"
 #include "filewin/dialogops.h"
+#include "dirmodel/direntry.h"
 #include "filewin/filewin.h"
+#include "filewin/view/filepane.h"
 #include "kit/controls.h"
 #include "kit/display.h"
 #include "runtest_util.h"
@@ -271,6 +273,53 @@ TEST_F(CopyDlgTest, OpeningShowsTheListWithNamesWholeAndTheStoredOptions) {
 // Every item of the dialog's menus names its help page; highlighting one
 // shows its line in the dialog's message area, and leaving the menu gives
 // back what the area showed before.
+// The keyboard is where the user types next: in the destination, its text
+// selected so that typing replaces it, when the dialog opens and when
+// Ctrl+C in the file window raises it again with a new selection (typing
+// would otherwise select entries in the file window, and Return enter one).
+TEST_F(CopyDlgTest, OpenedAndRaisedByCtrlCTheDestinationHasTheKeyboardItsTextSelected) {
+    auto keyboardIn = [](Widget field) {
+        Window f = None;
+        int revert = 0;
+        XGetInputFocus(display, &f, &revert);
+        Widget shell = field;
+        while (shell && !XtIsShell(shell)) shell = XtParent(shell);
+        return f == XtWindow(shell) && XmGetFocusWidget(field) == field;
+    };
+    auto wholeSelected = [](Widget field) {
+        XmTextPosition left = 0, right = 0;
+        return XmTextFieldGetSelectionPosition(field, &left, &right) && left == 0 && right > 0 &&
+               right == XmTextFieldGetLastPosition(field);
+    };
+    CopyDialog* d = open({tmp.at("src")}, tmp.at("dst").c_str());
+    ASSERT_NE(d, nullptr);
+    Widget dest = d->destField->text;
+    EXPECT_TRUE(pumpUntil([&] { return keyboardIn(dest); })) << XtName(XmGetFocusWidget(d->shell));
+    EXPECT_TRUE(wholeSelected(dest));
+
+    // back in the file window, another entry chosen, Ctrl+C
+    ASSERT_TRUE(pumpUntil([&] { return win->filesShown; }));
+    int other = -1;
+    for (int i = 0; i < win->iconCount; ++i) {
+        const DirEntry* e = DirEntryOf(win->icons[i]->entry);
+        if (e && e->name && std::string(e->name) == "dst") other = i;
+    }
+    ASSERT_GE(other, 0);
+    for (int i = 0; i < win->iconCount; ++i) mwinSelectIcon(win, i, i == other);
+    win->selectedCount = 1;
+    focusWindow(win->shell);
+    XmProcessTraversal(win->filesArea, XmTRAVERSE_CURRENT);
+    ASSERT_TRUE(pumpUntil([&] { return keyboardIn(win->filesArea); }));
+    sendKey(win->filesArea, XK_c, ControlMask);
+    EXPECT_TRUE(pumpUntil([&] { return dlgFieldText(d->sourceField) == tmp.at("dst"); }))
+        << dlgFieldText(d->sourceField);
+    EXPECT_TRUE(pumpUntil([&] { return keyboardIn(dest); })) << "the keyboard stayed in the file window";
+    EXPECT_TRUE(wholeSelected(dest));
+    // typed text replaces the destination
+    typeKey(XK_q);
+    EXPECT_TRUE(pumpUntil([&] { return dlgFieldText(d->destField) == "q"; })) << dlgFieldText(d->destField);
+}
+
 TEST_F(CopyDlgTest, MenuItemsShowTheirHelpLineWhileHighlighted) {
     KeyedHelp help;
     writeFile(tmp.at("src/a"), "A");
