@@ -302,11 +302,15 @@ TEST_F(PropDialogTest, StopEndsAChangeUnderWayWithTheReport) {
             if (fd >= 0) ::close(fd);
         }
     }
-    // A clock that lets the run dispatch at every entry: the watcher gets
-    // its turn at the first one, however fast the disk is.
+    // A clock that lets the run dispatch at every entry and has the
+    // watcher look at each: it gets its turn at the first one, however fast
+    // the disk is.
     RunClock saved = propRunClock;
     int64_t fake = 0;
-    propRunClock = [&fake] { return fake += 100; };
+    propRunClock = [&fake, this] {
+        poke();
+        return fake += 100;
+    };
     ASSERT_EQ(open({at("big")}), 1);
     propRunClock = saved;
     waitCounted();
