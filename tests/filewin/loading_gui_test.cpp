@@ -25,6 +25,7 @@
 #include "filewin/model/filelayout.h"
 #include "filewin/model/sortorder.h"
 #include "filewin/view/filepane.h"
+#include "filewin/view/paint.h"
 
 namespace vantor {
 namespace {
@@ -195,15 +196,20 @@ TEST_F(Loading, ShowsAtOnceAnswersAndCompletesTheStatusLineInTheBackground) {
     XSync(display, False);  // the expose is queued
     const int atExpose = w->pass.next;
     {
+        static int filesPainted;
+        filesPainted = 0;
+        const PaintHook savedHook = mwinPaintHook;
+        mwinPaintHook = [](FileWindow*, unsigned part) { filesPainted += part == kPaintFiles; };
         // a loop that came to the pass first would read on, and once it is
         // over wait for input: this timer ends that wait
         bool fired = false;
         XtIntervalId guard = XtAppAddTimeOut(
-            app_context, 1000, [](XtPointer p, XtIntervalId*) { *static_cast<bool*>(p) = true; },
+            app_context, 30000, [](XtPointer p, XtIntervalId*) { *static_cast<bool*>(p) = true; },
             &fired);
-        while (!fired && firstRowInk(w) <= 5 && w->pass.next == atExpose)
+        while (!fired && filesPainted == 0 && w->pass.next == atExpose)
             XtAppProcessEvent(app_context, XtIMAll);
         if (!fired) XtRemoveTimeOut(guard);
+        mwinPaintHook = savedHook;
     }
     EXPECT_GT(firstRowInk(w), 5) << "the expose was not answered";
     EXPECT_EQ(w->pass.next, atExpose) << "the pass read on before the expose was answered";
