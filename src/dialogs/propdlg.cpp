@@ -12,7 +12,6 @@
 
 #include <X11/keysym.h>
 
-#include <chrono>
 #include <cstdio>
 #include <string>
 #include <utility>
@@ -34,6 +33,7 @@
 namespace vantor {
 
 RunClock propRunClock = runMonotonicClock();
+RunClock propCountClock = runMonotonicClock();
 
 namespace {
 
@@ -106,7 +106,7 @@ const MnuHelp menuPropKeys[] = {
 };
 
 // How long one slice of the size count may hold the window.
-constexpr auto kCountSlice = std::chrono::milliseconds(15);
+constexpr int64_t kCountSliceMs = 15;
 constexpr unsigned long kCountPauseMs = 2;
 
 void attachRow(Widget row, Widget above) {
@@ -209,10 +209,15 @@ void endCount(PropDialog* r) {
 void countSlice(XtPointer p, XtIntervalId*) {
     PropDialog* r = recOf(p);
     r->countTimer = 0;
-    auto until = std::chrono::steady_clock::now() + kCountSlice;
+    // At least one step per slice: a machine so loaded that the slice's
+    // time is gone before its first step still gets the count forward.
+    const int64_t until = propCountClock() + kCountSliceMs;
     bool done = false;
-    while (!done && !r->sizeStop && std::chrono::steady_clock::now() < until)
-        done = r->counter.step(256);
+    if (!r->sizeStop) {
+        do {
+            done = r->counter.step(256);
+        } while (!done && !r->sizeStop && propCountClock() < until);
+    }
     if (!r->counter.currentDir().empty())
         dlgSetLabel(r->stateLabel, "Size of " + r->counter.currentDir());
     showSizes(r);

@@ -25,6 +25,8 @@ struct FileWindow;
 
 // The clock the runs of dialogs made from now on pace their dispatching by.
 extern RunClock propRunClock;
+// The clock a slice of the size count is measured by, read at every slice.
+extern RunClock propCountClock;
 
 struct PropDialog final : PropRunView {
     Widget parent = nullptr;

@@ -91,32 +91,50 @@ void showColumns(FileWindow* w, bool now) {
     mwinMarkDirty(w, kLayoutFiles);
 }
 
-Boolean passProc(XtPointer client) {
-    FileWindow* w = static_cast<FileWindow*>(client);
+// Work procedures of passes registered with the toolkit, in all windows.
+int registered = 0;
+
+// One call of the work procedure: one chunk; true when it was the last
+// and the pass is over (its procedure is then to be removed).
+bool chunk(FileWindow* w) {
     EntryPass& p = w->pass;
     step(w, kPassChunk);
     if (p.next < recordCount(w)) {
         showColumns(w, false);
-        return False;
+        return false;
     }
-    // done: the procedure is removed by returning True
     p.proc = 0;
+    --registered;
     closeDir(p);
     mwinUnLock(w, kBusyRead);
     showColumns(w, true);
     mwinMarkDirty(w, kPaintStatus);
-    return True;
+    return true;
 }
+
+// The toolkit removes the procedure when it returns True.
+Boolean passProc(XtPointer client) { return chunk(static_cast<FileWindow*>(client)) ? True : False; }
 
 }  // namespace
 
 bool mwinPassRunning(const FileWindow* w) { return w && w->pass.proc != 0; }
+
+int mwinPassesRunning() { return registered; }
+
+bool mwinPassStep(FileWindow* w) {
+    if (!mwinPassRunning(w)) return true;
+    const XtWorkProcId proc = w->pass.proc;
+    if (!chunk(w)) return false;
+    XtRemoveWorkProc(proc);
+    return true;
+}
 
 void mwinStopPass(FileWindow* w) {
     if (!w) return;
     EntryPass& p = w->pass;
     if (p.proc) {
         XtRemoveWorkProc(p.proc);
+        --registered;
         mwinUnLock(w, kBusyRead);
     }
     closeDir(p);
@@ -138,6 +156,7 @@ void mwinStartPass(FileWindow* w) {
     }
     mwinLock(w, kBusyRead);
     p.proc = XtAppAddWorkProc(app_context, passProc, w);
+    ++registered;
 }
 
 void mwinReadForOrder(FileWindow* w, int sortKey, int dirsFirst) {

@@ -26,6 +26,15 @@ void mwinStopPass(FileWindow* w);
 
 bool mwinPassRunning(const FileWindow* w);
 
+// The passes whose work procedure is registered with the toolkit, in all
+// windows: none once every window's pass ended or was stopped.
+int mwinPassesRunning();
+
+// One chunk of the window's pass, as one call of its work procedure reads
+// it, outside the loop; the last one removes the procedure. True when the
+// pass is over (also when none runs).
+bool mwinPassStep(FileWindow* w);
+
 // Reads, at once and under the busy cursor, the statuses an order needs
 // before the entries are compared: all of them for a key that compares
 // status, those whose type the directory did not record for

@@ -23,6 +23,14 @@ namespace vantor {
 
 RefreshSettings mwinRefreshSettings;
 WatchReaders mwinWatchReaders;
+namespace {
+long long monotonicMs() {
+    struct timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<long long>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+}  // namespace
+WatchClock mwinWatchClock = monotonicMs;
 
 // Per window: when each watched directory is read next, the timer that
 // reads it, and the tree lines left to the periodic check.
@@ -44,11 +52,7 @@ namespace {
 std::unique_ptr<DirWatch> watcher;
 XtInputId watcherInput = 0;
 
-long long nowMs() {
-    struct timespec ts;
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return static_cast<long long>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
-}
+long long nowMs() { return mwinWatchClock(); }
 
 long long mtimeOf(const std::string& dir) {
     struct stat st;

@@ -24,6 +24,11 @@ struct RefreshSettings {
 extern RefreshSettings mwinRefreshSettings;
 void mwinReadRefreshSettings(Widget shell);
 
+// The clock the watched directories' pace is measured by: milliseconds of
+// a steady clock (CLOCK_MONOTONIC unless a test drives its own).
+using WatchClock = long long (*)();
+extern WatchClock mwinWatchClock;
+
 // The readings this part asks for, done by the loading (filewin/loading.h),
 // which calls into this part and fills these before its first call.
 struct WatchReaders {

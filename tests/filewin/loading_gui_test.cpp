@@ -25,6 +25,7 @@
 #include "filewin/model/filelayout.h"
 #include "filewin/model/sortorder.h"
 #include "filewin/view/filepane.h"
+#include "filewin/view/paint.h"
 
 namespace vantor {
 namespace {
@@ -49,6 +50,12 @@ bool runUntil(const std::function<bool()>& cond, int timeoutMs = 30000) {
         while (!fired) XtAppProcessEvent(app_context, XtIMAll);
     }
     return true;
+}
+
+// A condition that holds after `n` turns of runUntil's loop: each turn
+// waits idle for a moment, where any work procedure runs.
+std::function<bool()> turns(int n) {
+    return [n, done = -1]() mutable { return ++done >= n; };
 }
 
 // Open descriptors, leaving out the one that watches directories: it is
@@ -174,19 +181,39 @@ TEST_F(Loading, ShowsAtOnceAnswersAndCompletesTheStatusLineInTheBackground) {
     }
     EXPECT_EQ(withStatus(w), kPassChunk + drawnBeyondChunk);
 
-    // the window answers an expose while the pass goes on in the real loop
+    // the pass reads a chunk per call of its work procedure, and the loop
+    // serves what came in between two
+    const int before = w->pass.next;
+    ASSERT_FALSE(mwinPassStep(w));
+    EXPECT_EQ(w->pass.next, before + kPassChunk);
+    EXPECT_TRUE(mwinPassRunning(w));
+
+    // the window answers an expose that came in while the pass goes on, in
+    // the real loop, before the pass reads on
     XClearArea(display, w->filesWindow, 0, 0, 0, 0, False);
     ASSERT_EQ(firstRowInk(w), 0);
     XClearArea(display, w->filesWindow, 0, 0, 0, 0, True);
-    bool answeredWhileRunning = false;
-    ASSERT_TRUE(runUntil([&] {
-        if (firstRowInk(w) > 5) {
-            answeredWhileRunning = mwinPassRunning(w);
-            return true;
-        }
-        return !mwinPassRunning(w);
-    }));
-    EXPECT_TRUE(answeredWhileRunning) << "the expose waited for the whole pass";
+    XSync(display, False);  // the expose is queued
+    const int atExpose = w->pass.next;
+    {
+        static int filesPainted;
+        filesPainted = 0;
+        const PaintHook savedHook = mwinPaintHook;
+        mwinPaintHook = [](FileWindow*, unsigned part) { filesPainted += part == kPaintFiles; };
+        // a loop that came to the pass first would read on, and once it is
+        // over wait for input: this timer ends that wait
+        bool fired = false;
+        XtIntervalId guard = XtAppAddTimeOut(
+            app_context, 30000, [](XtPointer p, XtIntervalId*) { *static_cast<bool*>(p) = true; },
+            &fired);
+        while (!fired && filesPainted == 0 && w->pass.next == atExpose)
+            XtAppProcessEvent(app_context, XtIMAll);
+        if (!fired) XtRemoveTimeOut(guard);
+        mwinPaintHook = savedHook;
+    }
+    EXPECT_GT(firstRowInk(w), 5) << "the expose was not answered";
+    EXPECT_EQ(w->pass.next, atExpose) << "the pass read on before the expose was answered";
+    EXPECT_TRUE(mwinPassRunning(w));
 
     // later: every status, the full status line, the marker down
     ASSERT_TRUE(runUntil([&] { return !mwinPassRunning(w) && !w->paintTimer; }));
@@ -212,8 +239,12 @@ TEST_F(Loading, ChangingDirectoryMidPassEndsItAndLeavesNothingOpen) {
     const int fdsBefore = openFds();
     FileWindow* w = openBig();
     ASSERT_NE(w, nullptr);
-    ASSERT_TRUE(runUntil([&] { return w->pass.next > 2 * kPassChunk || !mwinPassRunning(w); }));
-    ASSERT_TRUE(mwinPassRunning(w)) << "the pass ended before the change";
+    // three chunks in, far from its end
+    ASSERT_FALSE(mwinPassStep(w));
+    ASSERT_FALSE(mwinPassStep(w));
+    ASSERT_TRUE(mwinPassRunning(w));
+    ASSERT_GT(w->pass.next, 2 * kPassChunk);
+    ASSERT_EQ(mwinPassesRunning(), 1);
 
     ASSERT_TRUE(mwinChangePathName(w, (root + "/a").c_str()));
     pump();  // the change's one paint
@@ -225,9 +256,10 @@ TEST_F(Loading, ChangingDirectoryMidPassEndsItAndLeavesNothingOpen) {
     ASSERT_EQ(stat((root + "/a/inner").c_str(), &inner), 0);
     EXPECT_EQ(statusLine(w), complete(3 + inner.st_size, 4));  // three files of one byte
     EXPECT_EQ(openFds(), fdsBefore) << "the pass's directory stayed open";
-    // nothing of the old pass runs on in the loop
+    // nothing of the old pass is left to run on in the loop
+    EXPECT_EQ(mwinPassesRunning(), 0) << "the old pass's work procedure stayed";
     const std::string line = statusLine(w);
-    ASSERT_FALSE(runUntil([] { return false; }, 300));
+    ASSERT_TRUE(runUntil(turns(1)));
     EXPECT_EQ(w->iconCount, 4);
     EXPECT_EQ(statusLine(w), line);
 }
@@ -242,10 +274,13 @@ TEST_F(Loading, AWindowDestroyedMidPassLeavesNoWorkBehind) {
     ASSERT_NE(other, nullptr);
     Udch* node = winGetListFromObj(w);
     ASSERT_NE(node, nullptr);
+    ASSERT_EQ(mwinPassesRunning(), 1);
     ASSERT_TRUE(UdchDelete(node, winListDest));
     EXPECT_EQ(openFds(), fdsBefore);
-    // a work procedure left behind would now run on a freed window
-    ASSERT_FALSE(runUntil([] { return false; }, 300));
+    // a work procedure left behind would run on a freed window at the
+    // loop's next idle moment
+    EXPECT_EQ(mwinPassesRunning(), 0);
+    ASSERT_TRUE(runUntil(turns(1)));
     EXPECT_EQ(other->iconCount, 2);
 }
 

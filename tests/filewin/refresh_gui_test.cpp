@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <vector>
 
 #include "dirmodel/dirtree.h"
 #include "dirmodel/dirwatch.h"
@@ -150,9 +151,19 @@ TEST_F(Refresh, AnExpandedLineFollowsItsSubdirectoriesAndItsFilesCostNoReading) 
 }
 
 // Another program makes `files` files in the shown directory, pausing
-// between them: the window reads it at most once per 250 ms and ends with
-// all of them shown.
+// between them: the window reads it at most once per 250 ms of its clock
+// and ends with all of them shown. The clock is the test's, moved on by
+// 10 ms at every turn of the loop and standing still within one: every
+// read is seen at the time the window read it, however long the reading
+// and the loop take on this machine.
 void Refresh::flood(int files, int pauseUs) {
+    static long long fakeMs;
+    fakeMs = 1000000;
+    struct Restore {
+        WatchClock saved = mwinWatchClock;
+        ~Restore() { mwinWatchClock = saved; }
+    } restore;
+    mwinWatchClock = [] { return fakeMs; };
     FileWindow* w = open(root + "/a", 0, 0);
     ASSERT_NE(w, nullptr);
     const int entries = w->iconCount;
@@ -165,30 +176,23 @@ void Refresh::flood(int files, int pauseUs) {
         }
         _exit(0);
     }
-    using Clock = std::chrono::steady_clock;
-    std::vector<Clock::time_point> seen;  // when each read was first observed
+    std::vector<long long> readAt;  // the window's time at each read
     long last = mwinWatchReads(w);
     bool ended = false;
     auto observe = [&] {
-        if (mwinWatchReads(w) != last) {
-            last = mwinWatchReads(w);
-            seen.push_back(Clock::now());
-        }
+        for (const long now = mwinWatchReads(w); last < now; ++last) readAt.push_back(fakeMs);
         if (!ended) {
             int status = 0;
             ended = waitpid(pid, &status, WNOHANG) == pid;
         }
+        fakeMs += 10;
         return ended && w->iconCount == entries + files;
     };
     EXPECT_TRUE(runUntil(observe, 120000)) << "entries shown: " << w->iconCount;
     if (!ended) waitpid(pid, nullptr, 0);
-    ASSERT_FALSE(seen.empty());
-    // reads start at least 250 ms apart; what a read itself takes may shift
-    // when one is seen, hence the slack of two
-    const double spanMs =
-        std::chrono::duration<double, std::milli>(seen.back() - seen.front()).count();
-    EXPECT_LE(static_cast<double>(seen.size()), spanMs / 250.0 + 2.0)
-        << seen.size() << " reads in " << spanMs << " ms";
+    ASSERT_FALSE(readAt.empty());
+    for (size_t i = 1; i < readAt.size(); ++i)
+        EXPECT_GE(readAt[i] - readAt[i - 1], 250) << "read " << i << " of " << readAt.size();
 }
 
 TEST_F(Refresh, AFloodIsReadAtABoundedPaceAndEndsComplete) { flood(20000, 0); }
@@ -245,7 +249,14 @@ TEST_F(Refresh, TheShownDirectoryRemovedWithWhatItHoldsMovesTheWindowUp) {
     otherProgram([&] { execlp("rm", "rm", "-rf", a.c_str(), static_cast<char*>(nullptr)); });
     EXPECT_TRUE(runUntil([&] { return std::string(w->path) == root; }, 5000)) << w->path;
     EXPECT_TRUE(runUntil([&] { return shows(w, "b"); }, 5000));
-    ASSERT_FALSE(runUntil([] { return false; }, 400));  // a few periodic checks after it
+    // a few periodic checks after it, and what they leave to the loop
+    for (int i = 0; i < 4; ++i) {
+        if (w->refreshTimer) XtRemoveTimeOut(w->refreshTimer);
+        w->refreshTimer = 0;
+        mwinTimeOutCB(w, nullptr);
+        pump();
+    }
+    EXPECT_EQ(std::string(w->path), root);
     EXPECT_FALSE(shows(w, "a"));
 }
 

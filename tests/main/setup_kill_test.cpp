@@ -1,6 +1,7 @@
-// A save killed at any moment (SIGKILL), or stopped by a full disk, leaves
+// A save killed at any point (SIGKILL), or stopped by a full disk, leaves
 // the setup file as it was before or as the save meant it: never empty,
-// never a mix. The saves are real ones, by setup_kill_driver.
+// never a mix. The saves are real ones, by setup_kill_driver, which stops
+// itself at the point the test names, so no kill depends on timing.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -10,15 +11,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <random>
 #include <sstream>
 #include <string>
-#include <thread>
 
 #ifndef VANTOR_KILL_DRIVER
 #error "VANTOR_KILL_DRIVER must name the driver program"
@@ -46,39 +43,19 @@ std::string driverOutput(const std::string& args) {
     return out;
 }
 
-// Reads the driver's output until its "saved N" line, for at most 30 s.
-bool saveReported(int fd, int n, std::string& seen) {
-    const std::string line = "saved " + std::to_string(n) + "\n";
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (seen.find(line) == std::string::npos) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0) return false;
-        pollfd p{fd, POLLIN, 0};
-        if (poll(&p, 1, static_cast<int>(left.count())) <= 0) return false;
-        char buf[256];
-        ssize_t got = read(fd, buf, sizeof buf);
-        if (got <= 0) return false;
-        seen.append(buf, static_cast<size_t>(got));
-    }
-    return true;
-}
-
-bool firstSaveReported(int fd) {
-    std::string seen;
-    return saveReported(fd, 1, seen);
-}
-
-// Starts the saving loop on `path`: its pid, its output in `fd`.
-pid_t startLoop(const std::string& path, int& fd) {
+// Starts one save of B that stops itself at its point `point`: its pid,
+// its output in `fd`.
+pid_t startStopAt(const std::string& path, long point, int& fd) {
     int out[2];
     if (pipe(out) != 0) return -1;
+    const std::string n = std::to_string(point);
     pid_t pid = fork();
     if (pid == 0) {
         dup2(out[1], 1);
         close(out[0]);
         close(out[1]);
-        execl(VANTOR_KILL_DRIVER, VANTOR_KILL_DRIVER, "loop", path.c_str(), static_cast<char*>(nullptr));
+        execl(VANTOR_KILL_DRIVER, VANTOR_KILL_DRIVER, "stopat", path.c_str(), n.c_str(),
+              static_cast<char*>(nullptr));
         _exit(127);
     }
     close(out[1]);
@@ -86,27 +63,18 @@ pid_t startLoop(const std::string& path, int& fd) {
     return pid;
 }
 
-// How long one save takes on this machine and build, in microseconds: the
-// kills must fall across whole saves, also when a sanitizer's build or a
-// loaded machine makes a save ten times slower than here.
-long savePeriodUs(const std::string& path) {
-    int fd = -1;
-    pid_t pid = startLoop(path, fd);
-    if (pid < 0) return 0;
-    std::string seen;
-    long us = 0;
-    if (saveReported(fd, 1, seen)) {
-        const auto start = std::chrono::steady_clock::now();
-        if (saveReported(fd, 5, seen))
-            us = static_cast<long>(std::chrono::duration_cast<std::chrono::microseconds>(
-                                       std::chrono::steady_clock::now() - start)
-                                       .count() /
-                                   4);
+// What the driver wrote before it stopped (or ended): the writer is held,
+// so whatever it wrote is in the pipe already.
+std::string pending(int fd) {
+    std::string out;
+    char buf[256];
+    pollfd p{fd, POLLIN, 0};
+    while (poll(&p, 1, 0) > 0 && (p.revents & POLLIN)) {
+        ssize_t got = read(fd, buf, sizeof buf);
+        if (got <= 0) break;
+        out.append(buf, static_cast<size_t>(got));
     }
-    kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
-    close(fd);
-    return us;
+    return out;
 }
 
 class SetupKill : public ::testing::Test {
@@ -128,42 +96,55 @@ protected:
     }
 };
 
-TEST_F(SetupKill, KilledAtRandomMomentsLeavesOldOrNewFile) {
-    std::ofstream(path, std::ios::binary) << textA;
-    std::mt19937 rng(std::random_device{}());
-    // Kills spread over about three saves: some land before the save under
-    // way has renamed its file (the old content stays), some after.
-    const long period = savePeriodUs(path);
-    ASSERT_GT(period, 0) << "the driver reported no saves";
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << textA;
-    std::uniform_int_distribution<long> delayUs(0, std::max(120000L, 3 * period));
-    int sawA = 0, sawB = 0;
-    for (int round = 0; round < 100; ++round) {
+// The save is killed at every point of its own, one save each: before and
+// between the pieces of its writing, at its syncs, before and after its
+// rename. Until the rename the old file is there whole; from it on, the
+// new one.
+TEST_F(SetupKill, KilledAtAnyPointOfASaveLeavesOldOrNewFile) {
+    int sawA = 0, sawB = 0, writes = 0;
+    bool renamed = false;
+    for (long point = 0;; ++point) {
+        ASSERT_LT(point, 10000) << "the save never ended";
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << textA;
         int fd = -1;
-        pid_t pid = startLoop(path, fd);
+        const pid_t pid = startStopAt(path, point, fd);
         ASSERT_GE(pid, 0);
-        // The kill falls at a random moment once the saves are under way: a
-        // driver slow to start (a sanitizer's) is not killed before its first.
-        EXPECT_TRUE(firstSaveReported(fd)) << "round " << round << ": the driver reported no save";
-        std::this_thread::sleep_for(std::chrono::microseconds(delayUs(rng)));
-        kill(pid, SIGKILL);
         int status = 0;
-        waitpid(pid, &status, 0);
+        ASSERT_EQ(waitpid(pid, &status, WUNTRACED), pid);
+        const std::string report = pending(fd);
+        if (WIFEXITED(status)) {
+            close(fd);
+            // the save passed fewer points: it ended, saved
+            ASSERT_EQ(WEXITSTATUS(status), 0) << "the save failed";
+            EXPECT_EQ(readFile(path), textB) << "after a whole save";
+            break;
+        }
+        ASSERT_TRUE(WIFSTOPPED(status)) << "status " << status;
+        kill(pid, SIGKILL);
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
         close(fd);
-        ASSERT_TRUE(WIFSIGNALED(status)) << "the driver ended on its own (status " << status << ")";
-        std::string now = readFile(path);
-        if (now == textA)
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+        SCOPED_TRACE(report);
+        ASSERT_EQ(report.rfind("point " + std::to_string(point) + " ", 0), 0u);
+        if (report.find(" write ") != std::string::npos) ++writes;
+        if (report.find(" renamed ") != std::string::npos) renamed = true;
+        const std::string now = readFile(path);
+        if (now == textA) {
             ++sawA;
-        else if (now == textB)
+            EXPECT_FALSE(renamed) << "the old file after the rename";
+        } else if (now == textB) {
             ++sawB;
-        else
-            FAIL() << "round " << round << ": the file is neither the old nor the new content (" << now.size()
+            EXPECT_TRUE(renamed) << "the new file before the rename";
+        } else {
+            FAIL() << "the file is neither the old nor the new content (" << now.size()
                    << " bytes, expected " << textA.size() << " or " << textB.size() << ")";
+        }
     }
-    std::printf("kills: %d found the old file, %d the new one\n", sawA, sawB);
-    // Saves really happened in between: the file changed to B at times.
-    EXPECT_GT(sawB, 0);
+    std::printf("kills: %d found the old file, %d the new one; %d in the writing\n", sawA, sawB, writes);
+    // the writing really came in pieces, and both outcomes were met
+    EXPECT_GE(writes, static_cast<int>(textB.size() / 8192));
     EXPECT_GT(sawA, 0);
+    EXPECT_GT(sawB, 0);
 }
 
 TEST_F(SetupKill, FullDiskLeavesTheOldFile) {

@@ -73,6 +73,7 @@ struct LoopTask {
     std::function<void()> onTimeout;
     Clock::time_point deadline;
     XtIntervalId timer;
+    bool poked = false;  // the timer is one of pokeLoops
 };
 // Tasks not yet run; a test that ends first cancels them (GuiTest::TearDown),
 // so that no poll outlives the widgets it looks at.
@@ -81,6 +82,7 @@ std::set<LoopTask*> liveTasks;
 void loopTaskCB(XtPointer data, XtIntervalId*) {
     LoopTask* t = static_cast<LoopTask*>(data);
     t->timer = 0;
+    t->poked = false;
     if (t->cond()) {
         liveTasks.erase(t);
         t->action();
@@ -99,9 +101,18 @@ void loopTaskCB(XtPointer data, XtIntervalId*) {
 void inLoop(std::function<bool()> cond, std::function<void()> action, std::function<void()> onTimeout,
             int timeoutMs) {
     auto* t = new LoopTask{std::move(cond), std::move(action), std::move(onTimeout),
-                           Clock::now() + std::chrono::milliseconds(scaled(timeoutMs)), 0};
+                           Clock::now() + std::chrono::milliseconds(scaled(timeoutMs)), 0, false};
     liveTasks.insert(t);
     t->timer = XtAppAddTimeOut(app_context, 0, loopTaskCB, t);
+}
+
+void pokeLoops() {
+    for (LoopTask* t : liveTasks) {
+        if (!t->timer || t->poked) continue;
+        XtRemoveTimeOut(t->timer);
+        t->timer = XtAppAddTimeOut(app_context, 0, loopTaskCB, t);
+        t->poked = true;
+    }
 }
 
 int pendingLoops() { return static_cast<int>(liveTasks.size()); }

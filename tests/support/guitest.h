@@ -65,6 +65,12 @@ bool pumpUntil(const std::function<bool()>& cond, int timeoutMs = kDefaultTimeou
 void inLoop(std::function<bool()> cond, std::function<void()> action,
             std::function<void()> onTimeout = nullptr, int timeoutMs = kDefaultTimeoutMs);
 
+// Has every inLoop task look at its condition at the next dispatch instead
+// of its next tick: a test's run clock calls it at every reading, so that
+// an action waiting for a state of the run runs at the first dispatch that
+// has it, however fast the run goes.
+void pokeLoops();
+
 // Number of inLoop tasks that have not run yet (pump until 0 to let them
 // finish; TearDown cancels what is left).
 int pendingLoops();

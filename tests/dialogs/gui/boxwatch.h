@@ -57,6 +57,14 @@ public:
     void stopWatching() {
         if (timer_) XtRemoveTimeOut(timer_);
         timer_ = 0;
+        if (poke_) XtRemoveTimeOut(poke_);
+        poke_ = 0;
+    }
+    // Looks once more at the next dispatch, whatever the time: a test's
+    // run clock calls it at every reading, so that `whileBusy` runs at the
+    // run's first dispatch however fast the run goes.
+    void poke() {
+        if (!poke_) poke_ = XtAppAddTimeOut(app_context, 0, pokeCB, this);
     }
     ~BoxWatcher() { stopWatching(); }
 
@@ -65,7 +73,13 @@ private:
     std::function<bool()> busy_;
     std::vector<const char*> names_;
     XtIntervalId timer_ = 0;
+    XtIntervalId poke_ = 0;
 
+    static void pokeCB(XtPointer self, XtIntervalId*) {
+        auto* t = static_cast<BoxWatcher*>(self);
+        t->poke_ = 0;
+        t->watch();
+    }
     static void tick(XtPointer self, XtIntervalId*) {
         auto* t = static_cast<BoxWatcher*>(self);
         t->timer_ = XtAppAddTimeOut(app_context, 10, tick, self);

@@ -519,12 +519,15 @@ TEST_F(CopyDlgTest, StopWithCancelEndsALargeCopyWithoutAPartialFile) {
     // Plain reads and writes: the slowest way, so there is time to stop.
     sysFaultAdd(SysCall::CopyRange, 1, ENOSYS, LONG_MAX);
     // And every block finds its interval passed, so the display is served
-    // all along the copy, however fast the machine copies: the watcher
-    // below comes round while the run is under way.
+    // all along the copy, however fast the machine copies, and the watcher
+    // below looks at each: it comes round while the run is under way.
     RunClock savedClock = cpyRunClock;
     int savedInterval = cpyProgressIntervalMs;
     int64_t fakeMs = 0;
-    cpyRunClock = [&fakeMs] { return fakeMs += 100; };
+    cpyRunClock = [&fakeMs] {
+        pokeLoops();
+        return fakeMs += 100;
+    };
     cpyProgressIntervalMs = 0;
     struct Restore {
         RunClock clock;

@@ -212,7 +212,7 @@ TEST_F(PropDialogTest, ShowsTheMergedBitsOwnersAndTheSizeSummary) {
 }
 
 TEST_F(PropDialogTest, CountsWithoutFreezingAndStopsAndRestarts) {
-    // Enough entries that the count takes several slices.
+    // Enough entries that the count takes many slices.
     for (int d = 0; d < 8; ++d) {
         std::string sub = at("big/" + std::to_string(d));
         mkdir(at("big").c_str(), 0755);
@@ -222,35 +222,68 @@ TEST_F(PropDialogTest, CountsWithoutFreezingAndStopsAndRestarts) {
             if (fd >= 0) ::close(fd);
         }
     }
+    // A clock whose every reading is a second after the last: each slice
+    // of the count is its first step of 256 entries, however fast the
+    // machine counts. Only the slices read it, so a reading tells that a
+    // slice ran.
+    int64_t fake = 0;
+    struct Restore {
+        RunClock saved = propCountClock;
+        ~Restore() { propCountClock = saved; }
+    } restore;
+    propCountClock = [&fake] { return fake += 1000; };
+    // Serves timers, and nothing else, until one slice of the count ran.
+    auto oneSlice = [&](PropDialog* r) {
+        const int64_t before = fake;
+        while (fake == before && r->sizeBusy) XtAppProcessEvent(app_context, XtIMTimer);
+    };
+    auto counted = [](const PropSizes& s) { return s.dirs + s.files + s.links; };
+
     ASSERT_EQ(open({at("big")}), 1);
     PropDialog* r = dlg();
-    // Opening returned before the count was done, and the window answers
-    // while it goes on: the figures grow in between.
+    // Opening returned before the count began, and each slice gives the
+    // loop back with the figures so far shown: they grow in between.
     EXPECT_EQ(r->sizeBusy, 1);
     EXPECT_EQ(guitest::labelText(r->restartButton), "Stop");
-    bool sawPartial = false;
-    ASSERT_TRUE(pumpUntil([&] {
-        if (r->sizeBusy && r->sizes.files > 0 && r->sizes.files < 24000) sawPartial = true;
-        return !r->sizeBusy;
-    }));
-    EXPECT_TRUE(sawPartial);
+    EXPECT_EQ(counted(r->sizes), 0);
+    oneSlice(r);
+    ASSERT_EQ(r->sizeBusy, 1) << "the whole count ran in one slice";
+    EXPECT_GT(r->sizes.files, 0);
+    EXPECT_LE(counted(r->sizes), 256);
+    EXPECT_EQ(guitest::labelText(r->sizeLabel), propSizeText(r->sizes));
+    const PropSizes first = r->sizes;
+    oneSlice(r);
+    ASSERT_EQ(r->sizeBusy, 1);
+    EXPECT_GT(r->sizes.files, first.files);
+    EXPECT_LE(counted(r->sizes), 2 * 256);
+    EXPECT_EQ(guitest::labelText(r->sizeLabel), propSizeText(r->sizes));
+    ASSERT_TRUE(pumpUntil([&] { return !r->sizeBusy; }, 30000));
     EXPECT_EQ(r->sizes.files, 24000);
     EXPECT_EQ(r->sizes.dirs, 9);
+    EXPECT_EQ(guitest::labelText(r->sizeLabel), propSizeText(r->sizes));
 
     // Restart counts again; Stop ends it at once with what it had.
     guitest::press(r->restartButton);
     EXPECT_EQ(r->sizeBusy, 1);
-    ASSERT_TRUE(pumpUntil([&] { return !r->sizeBusy || r->sizes.files > 0; }));
+    oneSlice(r);
+    ASSERT_EQ(r->sizeBusy, 1);
+    EXPECT_GT(r->sizes.files, 0);
     guitest::press(r->restartButton);
     EXPECT_EQ(r->sizeBusy, 0);
     EXPECT_EQ(guitest::labelText(r->restartButton), "Restart");
-    EXPECT_LT(r->sizes.files, 24000);
+    EXPECT_LE(counted(r->sizes), 256);
     EXPECT_EQ(guitest::labelText(r->sizeLabel), propSizeText(r->sizes));
+    // stopped means stopped: no slice runs after it
+    const PropSizes atStop = r->sizes;
+    const int64_t readingsAtStop = fake;
     pump();
-    EXPECT_LT(r->sizes.files, 24000);  // stopped means stopped
+    EXPECT_EQ(fake, readingsAtStop);
+    EXPECT_EQ(r->sizes.files, atStop.files);
+    EXPECT_EQ(r->sizes.dirs, atStop.dirs);
 
     // Opening again while it counts is refused with the bell.
     guitest::press(r->restartButton);
+    EXPECT_EQ(r->sizeBusy, 1);
     EXPECT_EQ(open({at("big/0")}), 0);
     EXPECT_EQ(r->sources, std::vector<std::string>{at("big")});
     // Closing ends the count instead of waiting for it.
@@ -269,11 +302,15 @@ TEST_F(PropDialogTest, StopEndsAChangeUnderWayWithTheReport) {
             if (fd >= 0) ::close(fd);
         }
     }
-    // A clock that lets the run dispatch at every entry: the watcher gets
-    // its turn at the first one, however fast the disk is.
+    // A clock that lets the run dispatch at every entry and has the
+    // watcher look at each: it gets its turn at the first one, however fast
+    // the disk is.
     RunClock saved = propRunClock;
     int64_t fake = 0;
-    propRunClock = [&fake] { return fake += 100; };
+    propRunClock = [&fake, this] {
+        poke();
+        return fake += 100;
+    };
     ASSERT_EQ(open({at("big")}), 1);
     propRunClock = saved;
     waitCounted();

@@ -405,10 +405,13 @@ TEST_F(RemoveDialogTest, StopAndTheBusyDialog) {
     touch(at("other"));
     // Every progress call finds the interval passed: the display is served
     // before each path, however fast the machine removes, and the test's
-    // watcher comes round during the run.
+    // watcher looks at each.
     RunClock saved = remRunClock;
     int64_t fakeMs = 0;
-    remRunClock = [&fakeMs] { return fakeMs += 100; };
+    remRunClock = [&fakeMs, this] {
+        poke();
+        return fakeMs += 100;
+    };
     int savedInterval = cpyProgressIntervalMs;
     cpyProgressIntervalMs = 0;
     struct Restore {
