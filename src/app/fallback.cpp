@@ -80,6 +80,25 @@ String fallbackres[] = {
     "*Properities.menubar*Close.accelerator: <Key>Escape",
     "*Properities.menubar*Close.acceleratorText: Esc",
 
+    // Start and end of the line in every field, as in other X programs and
+    // shells; without these Ctrl+A and Ctrl+E would type their control
+    // characters (which the fields drop, kit/keyboard.h). These win over a
+    // window's menu accelerator on the same key only while a field has the
+    // keyboard: Find's Ctrl+A (select every hit) moves to the start of the
+    // field's line when typed in a field, and selects the hits from the list
+    // or the buttons; editing keys in a field mean editing.
+    "*XmTextField.translations: #override\\n"
+    "Ctrl<Key>a: beginning-of-line()\\nCtrl<Key>e: end-of-line()",
+    "*XmText.translations: #override\\n"
+    "Ctrl<Key>a: beginning-of-line()\\nCtrl<Key>e: end-of-line()",
+    // The prompt, command and file selection boxes bind Home and End in their
+    // field to the first and last item of their list, which a prompt does not
+    // show; so Home and End did nothing there. Up, Down and the restore keys
+    // keep moving through the list (the Program Starter's history).
+    "*textAccelerators: #override\\n"
+    ":<Key>osfUp: SelectionBoxUpOrDown(0)\\n:<Key>osfDown: SelectionBoxUpOrDown(1)\\n"
+    ":<Key>osfRestore: SelectionBoxRestore()\\ns c ~m ~a <Key>space: SelectionBoxRestore()",
+
     "*RadioRights.labelString: Permessions",
     "*RadioRights.titleString: Permessions",
     "*ProperityFlaggs.labelString: Options",
