@@ -233,6 +233,44 @@ TEST_F(StarterTest, AStarterMadeLaterShowsTheSavedHistory) {
     XtFree(text);
 }
 
+// The command line is a field like any other: Home, End, Ctrl+A and Ctrl+E
+// go to its ends (not to the history's first and last command), control
+// keys type nothing, and Up still brings back the history.
+TEST_F(StarterTest, LineKeysMoveInTheCommandLineAndUpRecallsTheHistory) {
+    std::ofstream(home + "/.zqhistory") << "make all\nls -l\n";
+    CmdStarter* r = open();
+    Widget field = cmdStarterField(r);
+    focusWindow(field);
+    XmProcessTraversal(field, XmTRAVERSE_CURRENT);
+    ASSERT_TRUE(pumpUntil([&] { return XmGetFocusWidget(field) == field; }));
+    auto text = [&] {
+        char* t = XmTextFieldGetString(field);
+        std::string out = t ? t : "";
+        XtFree(t);
+        return out;
+    };
+    struct Key {
+        KeySym sym;
+        unsigned int mods;
+        long caret;
+    } keys[] = {{XK_Home, 0, 0}, {XK_End, 0, 7}, {XK_a, ControlMask, 0}, {XK_e, ControlMask, 7}};
+    for (const Key& k : keys) {
+        SCOPED_TRACE(XKeysymToString(k.sym));
+        type(r, "echo hi");
+        XmTextFieldSetInsertionPosition(field, 3);
+        pump();
+        sendKey(field, k.sym, k.mods);
+        EXPECT_TRUE(pumpUntil([&] { return XmTextFieldGetInsertionPosition(field) == k.caret; }))
+            << XmTextFieldGetInsertionPosition(field);
+        EXPECT_EQ(text(), "echo hi");
+    }
+    sendKey(field, XK_b, ControlMask);
+    sendKey(field, XK_q);
+    EXPECT_TRUE(pumpUntil([&] { return text() == "echo hiq"; })) << text();
+    sendKey(field, XK_Up);
+    EXPECT_TRUE(pumpUntil([&] { return text() == "make all" || text() == "ls -l"; })) << text();
+}
+
 TEST_F(StarterTest, AnEmptyCommandRunsNothingAndAddsNothing) {
     ASSERT_EQ(dirChangeDir(a.c_str()), 1);
     CmdStarter* r = open();
