@@ -82,11 +82,12 @@ String fallbackres[] = {
 
     // Start and end of the line in every field, as in other X programs and
     // shells; without these Ctrl+A and Ctrl+E would type their control
-    // characters (which the fields drop, kit/keyboard.h). These win over a
-    // window's menu accelerator on the same key only while a field has the
-    // keyboard: Find's Ctrl+A (select every hit) moves to the start of the
-    // field's line when typed in a field, and selects the hits from the list
-    // or the buttons; editing keys in a field mean editing.
+    // characters (which the fields drop, kit/keyboard.h). While a field has
+    // the keyboard they win over a window's menu accelerator on the same key
+    // (kit/keyboard.cpp hands them to the field first): editing keys typed
+    // in a field edit it. So Find's Ctrl+A, "select every hit", moves to the
+    // start of the line when typed in one of its fields, and selects the
+    // hits when typed anywhere else in the window (the list, a button).
     "*XmTextField.translations: #override\\n"
     "Ctrl<Key>a: beginning-of-line()\\nCtrl<Key>e: end-of-line()",
     "*XmText.translations: #override\\n"
