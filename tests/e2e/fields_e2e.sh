@@ -51,18 +51,13 @@ xdotool windowfocus --sync "$wid"
 poll 5000 focused "$wid" || fail "the file window did not take the keyboard"
 xdotool key F3
 p=$(window_for_keys "Create a new directory")
-# the prompt opens with its field holding the keyboard (its only field)
-xdotool type ab
-xdotool key Home
-xdotool type x
-xdotool key End
-xdotool type y
-xdotool key ctrl+a
-xdotool type z
-xdotool key ctrl+b ctrl+g
+# The prompt opens with its field holding the keyboard (its only field).
+# One xdotool run types the whole line, letters and keys in their order.
+xdotool key a b Home x End y ctrl+a z ctrl+b ctrl+g
 shot fields-e2e-prompt
 xdotool key Return
-poll 5000 test -d "$fix/zxaby" || fail "no directory zxaby; names: $(ls -b "$fix" | paste -sd' ')"
+poll 5000 test -d "$fix/zxaby" ||
+  fail "no directory zxaby; names: $(ls -b "$fix" | paste -sd' '); bindings: $(xprop -root _MOTIF_DEFAULT_BINDINGS | cut -c1-120)"
 poll 5000 gone_box "Create a new directory" || fail "the prompt stayed after Return"
 [ -z "$(control_names)" ] || fail "a name with a control character: $(control_names | cat -A)"
 pass "ab Home x End y Ctrl+A z Ctrl+B Ctrl+G Return made 'zxaby' and nothing else"

@@ -1,11 +1,9 @@
 // Keys and pastes in every kind of one-line field the program has: the
 // kit's captioned field, the field of a prompt box, the Program Starter's
 // command line (a command box) and a one-line text widget; typed for real
-// through the XTEST extension, pasted through the clipboard and the primary
-// selection as a user would.
+// through the XTEST extension, pasted from the clipboard and the primary
+// selection with the keys that paste them.
 #include "support/guitest.h"
-
-#include <dlfcn.h>
 
 #include <functional>
 #include <string>
@@ -48,20 +46,6 @@ void setCaret(Widget f, long pos) {
         XmTextFieldSetInsertionPosition(f, pos);
     else
         XmTextSetInsertionPosition(f, pos);
-}
-
-// A real middle-button press and release where the pointer is.
-void middleClick() {
-    using ButtonFn = int (*)(Display*, unsigned int, Bool, unsigned long);
-    static ButtonFn button = [] {
-        void* lib = dlopen("libXtst.so.6", RTLD_NOW | RTLD_LOCAL);
-        return lib ? reinterpret_cast<ButtonFn>(dlsym(lib, "XTestFakeButtonEvent")) : nullptr;
-    }();
-    ASSERT_NE(button, nullptr);
-    button(display, Button2, True, 0);
-    pump();
-    button(display, Button2, False, 0);
-    XFlush(display);
 }
 
 class FieldsTest : public GuiTest {
@@ -177,44 +161,42 @@ TEST_F(FieldsTest, PastedTextLosesItsControlCharacters) {
                                           XmNrows, 3, XmNtopAttachment, XmATTACH_WIDGET, XmNtopWidget, line,
                                           nullptr);
     pump();
-    const std::string pasted = "a\001b\nc\td\177e\033f";
-    setText(source, pasted.c_str());
-    ASSERT_EQ(textOf(source), pasted);
-    auto selectSource = [&] {
-        XmTextFieldSetSelection(source, 0, static_cast<XmTextPosition>(pasted.size()),
+    // The clipboard gets one text, the primary selection then another, so
+    // that each paste shows where it came from.
+    const std::string copied = "a\001b\nc\td\177e\033f";
+    const std::string selected = "p\002q\nr";
+    auto select = [&](const std::string& text) {
+        setText(source, text.c_str());
+        ASSERT_EQ(textOf(source), text);
+        XmTextFieldSetSelection(source, 0, static_cast<XmTextPosition>(text.size()),
                                 XtLastTimestampProcessed(display));
         pump();
     };
     giveKeyboard(source);
-    selectSource();
+    select(copied);
     ASSERT_TRUE(XmTextFieldCopy(source, XtLastTimestampProcessed(display)));
     pump();
+    select(selected);
 
     struct Case {
         const char* name;
         Widget field;
-        bool primary;  // the middle button, else Shift+Insert (the clipboard)
+        KeySym key;
+        unsigned int mods;
         const char* expected;
     } cases[] = {
-        {"clipboard into a one-line field", line, false, "xabcdefy"},
-        {"primary into a one-line field", line, true, "xabcdefy"},
-        {"clipboard into a multi-line text", area, false, "xab\nc\tdefy"},
+        {"clipboard into a one-line field", line, XK_Insert, ShiftMask, "xabcdefy"},
+        {"primary into a one-line field", line, XK_Insert, ControlMask | Mod1Mask, "xpqry"},
+        {"clipboard into a multi-line text", area, XK_Insert, ShiftMask, "xab\nc\tdefy"},
+        {"primary into a multi-line text", area, XK_Insert, ControlMask | Mod1Mask, "xpq\nry"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         setText(c.field, "xy");
         giveKeyboard(c.field);
         setCaret(c.field, 1);
-        if (c.primary) {
-            selectSource();
-            // the middle button pastes where it is pressed: between x and y
-            Position x = 0, y = 0;
-            ASSERT_TRUE(XmTextFieldPosToXY(c.field, 1, &x, &y));
-            pointerTo(c.field, x, y - 2);
-            middleClick();
-        } else {
-            sendKey(c.field, XK_Insert, ShiftMask);
-        }
+        pump();
+        sendKey(c.field, c.key, c.mods);
         EXPECT_TRUE(pumpUntil([&] { return textOf(c.field) != "xy"; }));
         pump();
         EXPECT_EQ(textOf(c.field), c.expected);
