@@ -85,8 +85,20 @@ protected:
         pump();
         return out;
     }
+    // The server's keyboard on the field's window and the window's on the
+    // field, before any key is typed.
     void giveKeyboard(Widget f) {
+        Widget shell = f;
+        while (shell && !XtIsWMShell(shell)) shell = XtParent(shell);
+        ASSERT_NE(shell, nullptr);
+        auto serverFocus = [] {
+            Window win = 0;
+            int revert = 0;
+            XGetInputFocus(display, &win, &revert);
+            return win;
+        };
         focusWindow(f);
+        ASSERT_TRUE(pumpUntil([&] { return serverFocus() == XtWindow(shell); })) << XtName(shell);
         XmProcessTraversal(f, XmTRAVERSE_CURRENT);
         ASSERT_TRUE(pumpUntil([&] { return XmGetFocusWidget(f) == f; }))
             << XtName(f) << " focus on " << (XmGetFocusWidget(f) ? XtName(XmGetFocusWidget(f)) : "none");

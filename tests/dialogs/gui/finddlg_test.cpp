@@ -497,7 +497,17 @@ TEST_F(FindDialogTest, CtrlAInAFieldGoesToTheLineStartAndOnTheListSelectsEveryHi
         return count;
     };
     Widget field = r->findField->text;
+    // The server's keyboard on the dialog, and the dialog's on the field:
+    // a key typed before the window manager is done focusing windows would
+    // land in the file window, whose own Ctrl+A selects its entries.
+    auto serverFocus = [] {
+        Window win = 0;
+        int revert = 0;
+        XGetInputFocus(display, &win, &revert);
+        return win;
+    };
     guitest::focusWindow(field);
+    ASSERT_TRUE(pumpUntil([&] { return serverFocus() == XtWindow(r->shell); })) << serverFocus();
     XmProcessTraversal(field, XmTRAVERSE_CURRENT);
     XmTextFieldSetInsertionPosition(field, 3);
     ASSERT_TRUE(pumpUntil([&] { return XmGetFocusWidget(field) == field; }));
