@@ -139,6 +139,10 @@ TEST_F(StarterTest, MenuItemsShowTheirHelpLineWhileHighlighted) {
     XtVaGetValues(r->mainWindow, XmNmessageWindow, &label, nullptr);
     ASSERT_NE(label, nullptr);
     hoverItem(label);
+    // The starter opens with the keyboard in its command line already: it
+    // goes to Execute and back, so that the line is seen to come with it.
+    XmProcessTraversal(r->execute, XmTRAVERSE_CURRENT);
+    ASSERT_TRUE(pumpUntil([&] { return XmGetFocusWidget(r->execute) == r->execute; }));
     XmProcessTraversal(cmdStarterField(r), XmTRAVERSE_CURRENT);
     const std::string before = KeyedHelp::line("CMD_COMMAND");
     ASSERT_TRUE(pumpUntil([&] { return mesgAreaText(r->mainWindow) == before; })) << mesgAreaText(r->mainWindow);
