@@ -80,26 +80,6 @@ String fallbackres[] = {
     "*Properities.menubar*Close.accelerator: <Key>Escape",
     "*Properities.menubar*Close.acceleratorText: Esc",
 
-    // Start and end of the line in every field, as in other X programs and
-    // shells; without these Ctrl+A and Ctrl+E would type their control
-    // characters (which the fields drop, kit/keyboard.h). While a field has
-    // the keyboard they win over a window's menu accelerator on the same key
-    // (kit/keyboard.cpp hands them to the field first): editing keys typed
-    // in a field edit it. So Find's Ctrl+A, "select every hit", moves to the
-    // start of the line when typed in one of its fields, and selects the
-    // hits when typed anywhere else in the window (the list, a button).
-    "*XmTextField.translations: #override\\n"
-    "Ctrl<Key>a: beginning-of-line()\\nCtrl<Key>e: end-of-line()",
-    "*XmText.translations: #override\\n"
-    "Ctrl<Key>a: beginning-of-line()\\nCtrl<Key>e: end-of-line()",
-    // The prompt, command and file selection boxes bind Home and End in their
-    // field to the first and last item of their list, which a prompt does not
-    // show; so Home and End did nothing there. Up, Down and the restore keys
-    // keep moving through the list (the Program Starter's history).
-    "*textAccelerators: #override\\n"
-    ":<Key>osfUp: SelectionBoxUpOrDown(0)\\n:<Key>osfDown: SelectionBoxUpOrDown(1)\\n"
-    ":<Key>osfRestore: SelectionBoxRestore()\\ns c ~m ~a <Key>space: SelectionBoxRestore()",
-
     "*RadioRights.labelString: Permessions",
     "*RadioRights.titleString: Permessions",
     "*ProperityFlaggs.labelString: Options",

@@ -6,6 +6,8 @@
 #include <X11/StringDefs.h>
 #include <X11/keysym.h>
 #include <Xm/Xm.h>
+#include <Xm/FileSB.h>
+#include <Xm/SelectioB.h>
 #include <Xm/Text.h>
 #include <Xm/TextF.h>
 
@@ -60,11 +62,48 @@ void transferCB(Widget w, XtPointer, XtPointer) { incoming.insert(w); }
 
 void goneCB(Widget w, XtPointer, XtPointer) { incoming.erase(w); }
 
+// Start and end of the line, as in other X programs and shells: without
+// these Ctrl+A and Ctrl+E would type their control characters.
+XtTranslations lineKeys() {
+    static XtTranslations t = XtParseTranslationTable(
+        "Ctrl<Key>a: beginning-of-line()\n"
+        "Ctrl<Key>e: end-of-line()");
+    return t;
+}
+
+// The prompt, command and file selection boxes bind Home and End in their
+// field to the first and last item of their list (which a prompt does not
+// show, and which in the Program Starter replaces the typed line); so Home
+// and End did nothing there. The field's own meaning goes back on top, with
+// Shift extending the selection as in every other field. Up and Down keep
+// moving through the list (the Program Starter's history).
+XtTranslations boxFieldKeys() {
+    static XtTranslations t = XtParseTranslationTable(
+        ":s <Key>osfBeginLine: beginning-of-line(extend)\n"
+        ":<Key>osfBeginLine: beginning-of-line()\n"
+        ":s <Key>osfEndLine: end-of-line(extend)\n"
+        ":<Key>osfEndLine: end-of-line()");
+    return t;
+}
+
+// A box's fields are made (and get their own keys) before the box binds
+// its list keys into them; the box is reported made after that.
+void restoreBoxField(Widget box, unsigned char child) {
+    Widget f = XmSelectionBoxGetChild(box, child);
+    if (f && (XmIsTextField(f) || XmIsText(f))) XtOverrideTranslations(f, boxFieldKeys());
+}
+
 void createdCB(Widget, XtPointer, XtPointer call) {
     auto* d = static_cast<XtCreateHookData>(call);
     if (!d || !d->type || strcmp(d->type, XtHcreate) != 0 || !d->widget) return;
     Widget w = d->widget;
+    if (XmIsSelectionBox(w)) {
+        restoreBoxField(w, XmDIALOG_TEXT);
+        if (XmIsFileSelectionBox(w)) restoreBoxField(w, XmDIALOG_FILTER_TEXT);
+        return;
+    }
     if (!XmIsTextField(w) && !XmIsText(w)) return;
+    XtOverrideTranslations(w, lineKeys());
     XtAddCallback(w, XmNmodifyVerifyCallback, userTextCB, nullptr);
     XtAddCallback(w, XmNdestinationCallback, transferCB, nullptr);
     XtAddCallback(w, XmNdestroyCallback, goneCB, nullptr);
@@ -74,7 +113,7 @@ std::set<Display*> guarded;
 XtEventDispatchProc previousKeyDispatch = nullptr;
 
 // Ctrl+A and Ctrl+E, the keys a field binds for the start and the end of
-// the line (app/fallback.cpp).
+// the line (lineKeys).
 bool lineKey(XKeyEvent* ev) {
     if (!(ev->state & ControlMask) || (ev->state & Mod1Mask)) return false;
     KeySym sym = XLookupKeysym(ev, 0);

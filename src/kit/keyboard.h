@@ -7,9 +7,13 @@
 //   what is pasted or dropped in; a one-line field drops newlines and tabs
 //   too. Text the program puts in itself (a name read from the disk, which
 //   may hold any byte) is kept byte for byte.
-// - Home, End, Ctrl+A and Ctrl+E go to the start and the end of the line.
-//   Those are translations in the fallback resources (app/fallback.cpp);
-//   this file only keeps the characters out.
+// - Home, End, Ctrl+A and Ctrl+E go to the start and the end of the line,
+//   in the toolkit's boxes too, which bind Home and End to their list.
+//   While a field has the keyboard, Ctrl+A and Ctrl+E are the field's even
+//   where the window's menu has them as accelerators: editing keys typed in
+//   a field edit it. So Find's Ctrl+A, "select every hit", moves to the
+//   start of the line when typed in one of its fields, and selects the hits
+//   when typed anywhere else in the window (the list, a button).
 // - Each button of a dialog's button row is reached with Tab and Shift+Tab
 //   (tabStop).
 #pragma once
@@ -19,9 +23,9 @@
 
 namespace vantor {
 
-// Makes every text field and text widget created on `dpy` from now on
-// refuse control characters from the user. Once per display (a second call
-// does nothing); start-up calls it when it opens the display.
+// Gives every text field and text widget created on `dpy` from now on the
+// line keys and the refusal of control characters. Once per display (a
+// second call does nothing); start-up calls it when it opens the display.
 void guardFields(Display* dpy);
 
 // What a field keeps of `text` given by the user: no C0 control and no DEL,

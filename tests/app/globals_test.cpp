@@ -60,7 +60,7 @@ TEST(Fallback, StyleLineFirstThenResourcesEndingInNull) {
     EXPECT_STREQ(fallbackres[0], "Style \"vantor@Programs\"  NoTitle, Sticky, WindowListSkip");
     size_t n = 1;
     for (; fallbackres[n]; n++) EXPECT_NE(strchr(fallbackres[n], ':'), nullptr) << fallbackres[n];
-    EXPECT_EQ(n, 1 + 35 * 2 + 83u);  // style line, accelerator pairs, other resources
+    EXPECT_EQ(n, 1 + 35 * 2 + 80u);  // style line, accelerator pairs, other resources
 }
 
 class GlobalsGui : public GuiTest {};
