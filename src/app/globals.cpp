@@ -6,6 +6,7 @@
 #include "app/fallback.h"
 #include "foundation/strutil.h"
 #include "foundation/usrgrp.h"
+#include "kit/keyboard.h"
 
 namespace vantor {
 
@@ -67,6 +68,8 @@ int appOpenDisplay(int* argc, char** argv) {
     display = XtOpenDisplay(app_context, nullptr, "Tolmar", "Tolmar", nullptr, 0,
                             argc ? argc : &dummyArgc, argv);
     if (!display) return 0;
+    // before any widget exists, so that every field made on it is guarded
+    guardFields(display);
     theScreen = DefaultScreen(display);
     theGC = DefaultGC(display, theScreen);
     rootWindow = RootWindow(display, theScreen);

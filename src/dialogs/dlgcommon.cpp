@@ -13,6 +13,7 @@
 #include "filewin/loading.h"
 #include "filewin/model/shellquote.h"
 #include "kit/controls.h"
+#include "kit/keyboard.h"
 #include "kit/msgbox.h"
 #include "kit/window.h"
 
@@ -27,6 +28,7 @@ static Widget makeButton(Widget form, const char* name, int left, int right, XtC
         XmPIXMAP_AND_STRING, nullptr);
     XtAddCallback(b, XmNactivateCallback, cb, data);
     defMesgArea(b, help, kMesgButton);
+    tabStop(b);
     return b;
 }
 

@@ -27,6 +27,7 @@
 #include "foundation/strutil.h"
 #include "foundation/wildcard.h"
 #include "kit/msgbox.h"
+#include "kit/keyboard.h"
 #include "kit/window.h"
 
 namespace vantor {
@@ -68,6 +69,9 @@ Widget makePrompt(Widget parent, const char* name, XtCallbackProc okCB, XtCallba
     XtAddCallback(box, XmNcancelCallback, cancelCB, data);
     Widget help = XmSelectionBoxGetChild(box, XmDIALOG_HELP_BUTTON);
     if (help) XtSetSensitive(help, False);
+    tabStop(XmSelectionBoxGetChild(box, XmDIALOG_OK_BUTTON));
+    tabStop(XmSelectionBoxGetChild(box, XmDIALOG_CANCEL_BUTTON));
+    tabStop(help);
     Widget shell = XtParent(box);
     Atom del = XmInternAtom(XtDisplay(shell), const_cast<char*>("WM_DELETE_WINDOW"), False);
     XmAddWMProtocolCallback(shell, del, cancelCB, data);

@@ -13,6 +13,7 @@
 #include "help/model/helpfile.h"
 #include "help/model/helplist.h"
 #include "kit/controls.h"
+#include "kit/keyboard.h"
 #include "kit/menu.h"
 #include "kit/msgbox.h"
 #include "kit/window.h"
@@ -164,6 +165,7 @@ int build(HelpWindow* h) {
                                        nullptr);
     defMesgArea(h->close, "HLP_CLOSE", kMesgButton);
     XtAddCallback(h->close, XmNactivateCallback, closeCB, h);
+    tabStop(h->close);
     mwinSetPixmapToWidget(h->close, kPictureClose, kSetLabelPixmap);
     mwinSetPixmapToWidget(h->close, kPictureCloseOff, kSetInsensitivePixmap);
     XtVaSetValues(h->close, XmNlabelType, XmPIXMAP_AND_STRING, nullptr);

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "kit/display.h"
+#include "kit/keyboard.h"
 #include "kit/msgbox.h"
 #include "kit/window.h"
 
@@ -264,6 +265,7 @@ Mapl* maplCreate(Widget parent, const MaplDesc& desc) {
         XtAddCallback(w, XmNactivateCallback, buttonCB, client);
         XtAddCallback(w, XmNdestroyCallback, freeButtonClient, client);
         defMesgArea(w, row.helpKey, kMesgButton);
+        tabStop(w);
         if (maplSetPixmap) {
             maplSetPixmap(w, row.slot, 1);
             maplSetPixmap(w, row.slotOff, 2);

@@ -12,6 +12,7 @@
 #include <X11/keysym.h>
 
 #include "kit/display.h"
+#include "kit/keyboard.h"
 #include "foundation/chain.h"
 
 namespace vantor {
@@ -173,10 +174,16 @@ static int mbShow(Widget parent, const char* name, const char* message, int dial
         XtAddCallback(d, XmNhelpCallback, mbHelpCB, p);
     else
         XtSetSensitive(XmMessageBoxGetChild(d, XmDIALOG_HELP_BUTTON), False);
+    // Each button a Tab stop, in the order the box shows them: OK, the
+    // fourth button, Cancel, Help.
+    tabStop(XmMessageBoxGetChild(d, XmDIALOG_OK_BUTTON));
     if (extraName) {
         Widget extra = XtVaCreateManagedWidget(extraName, xmPushButtonWidgetClass, d, nullptr);
         XtAddCallback(extra, XmNactivateCallback, mbExtraCB, p);
+        tabStop(extra);
     }
+    tabStop(XmMessageBoxGetChild(d, XmDIALOG_CANCEL_BUTTON));
+    tabStop(XmMessageBoxGetChild(d, XmDIALOG_HELP_BUTTON));
 
     Widget shell = GetTopShell(d);
     XtVaSetValues(shell, XmNdeleteResponse, XmDO_NOTHING, nullptr);

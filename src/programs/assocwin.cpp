@@ -13,6 +13,7 @@
 #include "filewin/icons.h"
 #include "filewin/trace.h"
 #include "kit/controls.h"
+#include "kit/keyboard.h"
 #include "kit/menu.h"
 #include "kit/window.h"
 #include "programs/model/assoc.h"
@@ -122,6 +123,7 @@ int assView(AssWindow** windowPlace, Udch** listPlace) {
         XmNbottomAttachment, XmATTACH_FORM, XmNleftOffset, 5, XmNrightOffset, 5,
         XmNbottomOffset, 5, nullptr);
     XtAddCallback(w->close, XmNactivateCallback, hideCB, w);
+    tabStop(w->close);
     // The line under the pointer only: Close destroys the window, so its
     // activation must stay the one callback of the button (the toolkit
     // walks on through a list the destruction has freed).

@@ -24,6 +24,7 @@
 #include "filewin/trace.h"
 #include "filewin/window.h"
 #include "kit/controls.h"
+#include "kit/keyboard.h"
 #include "kit/menu.h"
 #include "kit/window.h"
 #include "programs/exec.h"
@@ -225,6 +226,7 @@ int cmdView(Widget, CmdStarter* r) {
         nullptr);
     XtAddCallback(r->close, XmNactivateCallback, btnCmdCloseCB, r);
     defMesgArea(r->close, "CMD_CLOSE", kMesgButton);
+    tabStop(r->close);
     mwinSetPixmapToWidget(r->close, kPictureClose, kSetLabelPixmap);
     mwinSetPixmapToWidget(r->close, kPictureCloseOff, kSetInsensitivePixmap);
     XtVaSetValues(r->close, XmNlabelType, XmPIXMAP_AND_STRING, nullptr);
@@ -236,6 +238,7 @@ int cmdView(Widget, CmdStarter* r) {
         nullptr);
     XtAddCallback(r->execute, XmNactivateCallback, btnCmdExecuteCB, r);
     defMesgArea(r->execute, "CMD_OK", kMesgButton);
+    tabStop(r->execute);
     mwinSetPixmapToWidget(r->execute, kPictureExecute, kSetLabelPixmap);
     XtVaSetValues(r->execute, XmNlabelType, XmPIXMAP_AND_STRING, nullptr);
 

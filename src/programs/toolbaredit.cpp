@@ -17,6 +17,7 @@
 #include "filewin/trace.h"
 #include "foundation/strutil.h"
 #include "kit/controls.h"
+#include "kit/keyboard.h"
 #include "kit/listeditor.h"
 #include "kit/menu.h"
 #include "kit/msgbox.h"
@@ -185,6 +186,7 @@ Widget button(Widget form, const char* name, int left, int right, XtCallbackProc
         left, XmNrightAttachment, XmATTACH_POSITION, XmNrightPosition, right, XmNbottomAttachment,
         XmATTACH_FORM, XmNbottomOffset, 5, XmNlabelType, XmPIXMAP_AND_STRING, nullptr);
     XtAddCallback(b, XmNactivateCallback, cb, r);
+    tabStop(b);
     return b;
 }
 
@@ -311,6 +313,7 @@ int tbarView(TbarEditor* r)
                                                     r->editor->buttonRow, nullptr);
             XtAddCallback(r->iconButton, XmNactivateCallback, btnIconCB, r);
             defMesgArea(r->iconButton, "TBAR_ICONSEL", kMesgButton);
+            tabStop(r->iconButton);
         }
         XtManageChild(r->editor->form);
         maplRedisp(r->editor);

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -270,6 +272,64 @@ TEST_F(MsgBoxTest, FourthButtonAnswersApartAndThreeButtonBoxesHaveNone) {
         press(child(box, XmDIALOG_OK_BUTTON));
     });
     EXPECT_TRUE(looked);
+}
+
+// Tab goes from button to button in the order the box shows them, wrapping
+// round and passing over a greyed Help; Shift+Tab goes back; the key that
+// ends the walk answers with the button it reached, as its click would.
+TEST_F(MsgBoxTest, TabReachesEachButtonInOrderAndShiftTabGoesBack) {
+    struct Step {
+        KeySym key;
+        unsigned int mods;
+        const char* reached;  // the button with the keyboard after the key; null: the box closed
+    };
+    struct Case {
+        const char* what;
+        int flags;
+        const char* extra;
+        std::vector<Step> steps;
+        int answer;
+    } cases[] = {
+        {"three buttons", kMbOk | kMbCancel | kMbHelp | kMbHelpCloses, nullptr,
+         {{XK_Tab, 0, "Cancel"}, {XK_Tab, 0, "Help"}, {XK_Tab, 0, "OK"}, {XK_Tab, ShiftMask, "Help"},
+          {XK_Tab, ShiftMask, "Cancel"}, {XK_space, 0, nullptr}},
+         kMbAnsCancel},
+        {"four buttons", kMbOk | kMbCancel | kMbHelp | kMbHelpCloses, "Rename",
+         {{XK_Tab, 0, "Rename"}, {XK_Tab, 0, "Cancel"}, {XK_Tab, 0, "Help"}, {XK_Tab, ShiftMask, "Cancel"},
+          {XK_Tab, ShiftMask, "Rename"}, {XK_Return, 0, nullptr}},
+         kMbAnsExtra},
+        {"greyed Help", kMbOk | kMbCancel, nullptr,
+         {{XK_Tab, 0, "Cancel"}, {XK_Tab, 0, "OK"}, {XK_Tab, ShiftMask, "Cancel"}, {XK_Return, 0, nullptr}},
+         kMbAnsCancel},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto focusName = [](Widget box) {
+            Widget f = XmGetFocusWidget(box);
+            return std::string(f ? XtName(f) : "none");
+        };
+        int answer = show("Tabs", "walk the buttons", kMbQuestion, c.flags, [&](Widget box) {
+            // The steps run one by one from inside the box's wait: each key is
+            // typed once the one before has moved the keyboard.
+            auto next = std::make_shared<std::function<void(size_t)>>();
+            *next = [box, next, &c, focusName](size_t i) {
+                if (i >= c.steps.size()) return;
+                sendKey(box, c.steps[i].key, c.steps[i].mods);
+                if (!c.steps[i].reached) return;  // the key that answers
+                std::string want = c.steps[i].reached;
+                inLoop([box, want, focusName] { return focusName(box) == want; },
+                       [next, i] { (*next)(i + 1); },
+                       [box, want, focusName] { ADD_FAILURE() << "keyboard on " << focusName(box) << ", not " << want; });
+            };
+            Widget ok = child(box, XmDIALOG_OK_BUTTON);
+            focusWindow(box);
+            XmProcessTraversal(ok, XmTRAVERSE_CURRENT);
+            inLoop([box, focusName] { return focusName(box) == "OK"; },
+                   [next] { (*next)(0); },
+                   [box, focusName] { ADD_FAILURE() << "keyboard on " << focusName(box) << ", not OK"; });
+        }, nullptr, c.extra);
+        EXPECT_EQ(answer, c.answer);
+    }
 }
 
 TEST_F(MsgBoxTest, HelpWithoutCloseFlagKeepsTheBoxOpen) {

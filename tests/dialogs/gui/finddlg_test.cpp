@@ -14,6 +14,7 @@
 #include <Xm/Xm.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <X11/keysym.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -480,6 +481,47 @@ TEST_F(FindDialogTest, GoToChangesTheOwningWindowToTheHit) {
     XmListSelectPos(r->foundList, 1, False);
     fndGotoCB(nullptr, r, nullptr);
     ASSERT_TRUE(pumpUntil([&] { return std::string(w->path) == at("t/old.c"); }));
+}
+
+// Ctrl+A is both the dialog's "select every hit" and a field's start of the
+// line: typed in a field it edits the field, typed on the list it selects.
+TEST_F(FindDialogTest, CtrlAInAFieldGoesToTheLineStartAndOnTheListSelectsEveryHit) {
+    openFind();
+    setFields("*.c", at("t"));
+    start();
+    FindDialog* r = dlg();
+    ASSERT_EQ(r->found.size(), 5u);
+    auto selected = [&] {
+        int count = 0;
+        XtVaGetValues(r->foundList, XmNselectedItemCount, &count, nullptr);
+        return count;
+    };
+    Widget field = r->findField->text;
+    // The server's keyboard on the dialog, and the dialog's on the field:
+    // a key typed before the window manager is done focusing windows would
+    // land in the file window, whose own Ctrl+A selects its entries.
+    auto serverFocus = [] {
+        Window win = 0;
+        int revert = 0;
+        XGetInputFocus(display, &win, &revert);
+        return win;
+    };
+    guitest::focusWindow(field);
+    ASSERT_TRUE(pumpUntil([&] { return serverFocus() == XtWindow(r->shell); })) << serverFocus();
+    XmProcessTraversal(field, XmTRAVERSE_CURRENT);
+    XmTextFieldSetInsertionPosition(field, 3);
+    ASSERT_TRUE(pumpUntil([&] { return XmGetFocusWidget(field) == field; }));
+    guitest::sendKey(field, XK_a, ControlMask);
+    ASSERT_TRUE(pumpUntil([&] { return XmTextFieldGetInsertionPosition(field) == 0; }))
+        << XmTextFieldGetInsertionPosition(field);
+    pump();
+    EXPECT_EQ(fieldText(r->findField), "*.c");
+    EXPECT_EQ(selected(), 0);
+
+    XmProcessTraversal(r->foundList, XmTRAVERSE_CURRENT);
+    ASSERT_TRUE(pumpUntil([&] { return XmGetFocusWidget(field) == r->foundList; }));
+    guitest::sendKey(r->foundList, XK_a, ControlMask);
+    EXPECT_TRUE(pumpUntil([&] { return selected() == 5; })) << selected();
 }
 
 }  // namespace

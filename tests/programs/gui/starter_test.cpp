@@ -139,6 +139,10 @@ TEST_F(StarterTest, MenuItemsShowTheirHelpLineWhileHighlighted) {
     XtVaGetValues(r->mainWindow, XmNmessageWindow, &label, nullptr);
     ASSERT_NE(label, nullptr);
     hoverItem(label);
+    // The starter opens with the keyboard in its command line already: it
+    // goes to Execute and back, so that the line is seen to come with it.
+    XmProcessTraversal(r->execute, XmTRAVERSE_CURRENT);
+    ASSERT_TRUE(pumpUntil([&] { return XmGetFocusWidget(r->execute) == r->execute; }));
     XmProcessTraversal(cmdStarterField(r), XmTRAVERSE_CURRENT);
     const std::string before = KeyedHelp::line("CMD_COMMAND");
     ASSERT_TRUE(pumpUntil([&] { return mesgAreaText(r->mainWindow) == before; })) << mesgAreaText(r->mainWindow);
@@ -268,6 +272,44 @@ TEST_F(StarterTest, NamesDroppedIntoTheLineAreWordsOfTheirOwn) {
     EXPECT_FALSE(exists(b + "/pwn"));
     EXPECT_EQ(cmdStarterDrop(r, {}), 0);
     EXPECT_EQ(cmdStarterDrop(nullptr, {name}), 0);
+}
+
+// The command line is a field like any other: Home, End, Ctrl+A and Ctrl+E
+// go to its ends (not to the history's first and last command), control
+// keys type nothing, and Up still brings back the history.
+TEST_F(StarterTest, LineKeysMoveInTheCommandLineAndUpRecallsTheHistory) {
+    std::ofstream(home + "/.zqhistory") << "make all\nls -l\n";
+    CmdStarter* r = open();
+    Widget field = cmdStarterField(r);
+    focusWindow(field);
+    XmProcessTraversal(field, XmTRAVERSE_CURRENT);
+    ASSERT_TRUE(pumpUntil([&] { return XmGetFocusWidget(field) == field; }));
+    auto text = [&] {
+        char* t = XmTextFieldGetString(field);
+        std::string out = t ? t : "";
+        XtFree(t);
+        return out;
+    };
+    struct Key {
+        KeySym sym;
+        unsigned int mods;
+        long caret;
+    } keys[] = {{XK_Home, 0, 0}, {XK_End, 0, 7}, {XK_a, ControlMask, 0}, {XK_e, ControlMask, 7}};
+    for (const Key& k : keys) {
+        SCOPED_TRACE(XKeysymToString(k.sym));
+        type(r, "echo hi");
+        XmTextFieldSetInsertionPosition(field, 3);
+        pump();
+        sendKey(field, k.sym, k.mods);
+        EXPECT_TRUE(pumpUntil([&] { return XmTextFieldGetInsertionPosition(field) == k.caret; }))
+            << XmTextFieldGetInsertionPosition(field);
+        EXPECT_EQ(text(), "echo hi");
+    }
+    sendKey(field, XK_b, ControlMask);
+    sendKey(field, XK_q);
+    EXPECT_TRUE(pumpUntil([&] { return text() == "echo hiq"; })) << text();
+    sendKey(field, XK_Up);
+    EXPECT_TRUE(pumpUntil([&] { return text() == "make all" || text() == "ls -l"; })) << text();
 }
 
 TEST_F(StarterTest, AnEmptyCommandRunsNothingAndAddsNothing) {
