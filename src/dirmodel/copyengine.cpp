@@ -8,14 +8,19 @@
 // kernel never resolves them, so a link swapped in during the run cannot
 // redirect a write or a removal.
 //
-// File data is written either to a new name created with O_EXCL (nothing
-// existed there, so nothing can be lost) or, when a destination exists and
-// is to be replaced, to a temporary file in the same directory that is
-// renamed over it only when complete. A failure or a Stop removes what the
-// run created and nothing else.
+// File data is always written to a temporary file in the destination's
+// directory, created exclusively and never through a link, and renamed onto
+// its name only when data, mode and times are complete: onto a free name
+// without replacing anything that took it meanwhile, or over an existing
+// destination the user let it replace. So at the destination's name there
+// is at every moment nothing, the old entry, or the whole copy, whenever the
+// process dies. A failure or a Stop removes what the run created and
+// nothing else; what a killed run could not remove, a later run sweeps.
 #include "dirmodel/copyengine.h"
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/random.h>
 #include <unistd.h>
 #include <algorithm>
 #include <cerrno>
@@ -37,6 +42,8 @@
 namespace vantor {
 
 int cpyProgressIntervalMs = 50;
+bool cpyKeepTimes = true;
+int cpyStaleTempSeconds = 60;
 
 namespace {
 
@@ -62,20 +69,109 @@ bool readLink(int dirFd, const char* name, off_t sizeHint, std::string& target)
     }
 }
 
-// A name for a temporary file beside the destination; a collision only
-// costs another try, since it is created with O_EXCL.
+// Temporary names: ".vantor-copy.<pid>.XXXXXX". Hidden, plainly ours to a
+// user who finds one, and carrying the process that writes it, so a later
+// run can tell a leftover of a dead run from a copy under way.
+constexpr char kTempMark[] = ".vantor-copy.";
+constexpr size_t kTempMarkLen = sizeof kTempMark - 1;
+constexpr size_t kTempRandom = 6;
+constexpr char kTempAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+
+// The pid in a temporary name after its mark, or 0 when the rest is not
+// "<pid>.XXXXXX" exactly.
+pid_t tempOwnerPid(const char* rest)
+{
+    long pid = 0;
+    const char* p = rest;
+    while (*p >= '0' && *p <= '9' && pid < 100000000) {
+        pid = pid * 10 + (*p - '0');
+        ++p;
+    }
+    if (p == rest || *p != '.' || std::strlen(p + 1) != kTempRandom)
+        return 0;
+    for (const char* c = p + 1; *c; ++c)
+        if (!std::strchr(kTempAlphabet, *c))
+            return 0;
+    return static_cast<pid_t>(pid);
+}
+
+// A fresh temporary name; a collision only costs another try, since it is
+// created exclusively.
 std::string tempName()
 {
-    static unsigned long counter = 0;
-    unsigned long mix = static_cast<unsigned long>(getpid()) * 2654435761UL ^
-                        static_cast<unsigned long>(monotonicMs()) * 40503UL ^ ++counter * 0x9E3779B9UL;
-    static const char digits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
-    std::string name = ".vantor~";
-    for (int i = 0; i < 8; ++i) {
-        name.push_back(digits[mix % 36]);
-        mix /= 36;
+    unsigned char bytes[kTempRandom];
+    if (getrandom(bytes, sizeof bytes, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof bytes)) {
+        // No entropy yet (early boot): uniqueness is all that is needed.
+        static unsigned long counter = 0;
+        unsigned long mix = static_cast<unsigned long>(monotonicMs()) * 40503UL ^
+                            ++counter * 0x9E3779B9UL;
+        for (unsigned char& b : bytes) {
+            b = static_cast<unsigned char>(mix);
+            mix = mix * 6364136223846793005UL + 1442695040888963407UL;
+        }
     }
+    std::string name = kTempMark + std::to_string(getpid()) + ".";
+    for (unsigned char b : bytes)
+        name.push_back(kTempAlphabet[b % (sizeof kTempAlphabet - 1)]);
     return name;
+}
+
+// Removes what killed runs left in the directory `dirFd` (the rules are
+// cpyStaleTempSeconds's). A removal that fails is left for another time.
+// The status is looked at after the pid, so a file that is swapped for
+// something else in between is at worst a link or directory that unlinkat
+// refuses or removes as the name it is, never followed.
+void sweepTemps(int dirFd)
+{
+    DirReader reader;
+    if (!reader.reopen(dirFd))
+        return;
+    std::vector<std::string> stale;
+    const pid_t self = getpid();
+    const uid_t user = geteuid();
+    const time_t now = time(nullptr);
+    const char* name;
+    unsigned char type;
+    while (reader.next(name, type)) {
+        if (std::strncmp(name, kTempMark, kTempMarkLen) != 0 ||
+            (type != DT_REG && type != DT_UNKNOWN))
+            continue;
+        pid_t pid = tempOwnerPid(name + kTempMarkLen);
+        if (pid <= 0 || pid == self)
+            continue;
+        if (kill(pid, 0) == 0 || errno != ESRCH)
+            continue;  // alive, or someone else's process
+        // The change time, not the modification time: a finished copy gets
+        // its source's (old) modification time just before its rename,
+        // while every write and that very change move the change time on.
+        struct stat st;
+        if (sysStatAt(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) ||
+            st.st_uid != user || now - st.st_ctime < cpyStaleTempSeconds)
+            continue;
+        stale.emplace_back(name);
+    }
+    for (const std::string& n : stale)
+        sysUnlinkAt(dirFd, n.c_str(), 0);
+}
+
+// Renames the finished `tmp` onto `name` only while nothing is there
+// (EEXIST otherwise). A file system that cannot promise "no replace" (NFS,
+// some FUSE) gets a look first; the window between the look and the rename
+// is its price.
+int placeNew(int dirFd, const char* tmp, const char* name)
+{
+    if (sysPlaceAt(dirFd, tmp, dirFd, name) == 0)
+        return 0;
+    if (errno != EINVAL)
+        return -1;
+    struct stat st;
+    if (sysStatAt(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) == 0) {
+        errno = EEXIST;
+        return -1;
+    }
+    if (errno != ENOENT)
+        return -1;
+    return sysRenameAt(dirFd, tmp, dirFd, name);
 }
 
 // ---- the copy run -----------------------------------------------------------
@@ -89,6 +185,13 @@ struct Place {
     // The directory `dirFd` stays open for removals deferred past the
     // level that lists it (made on first need, shared by its entries).
     std::shared_ptr<Fd>* keep = nullptr;
+    // `dirFd` is a directory this run created: it holds only what the run
+    // put there, so a name in it needs no look before it is written.
+    bool fresh = false;
+    // For a destination directory the run did not create: whether the
+    // leftovers of killed runs were swept from it yet (shared by its
+    // entries; null: not to be swept).
+    bool* swept = nullptr;
     const char* path() const { return DirEntryOf(entry)->name; }
 };
 
@@ -110,7 +213,8 @@ constexpr size_t kRemovalBatchDirs = 32;
 struct DirTarget {
     Fd fd;
     bool created = false;
-    bool setTimes = false;          // a move: the source's times, set once filled
+    bool swept = false;             // for its entries (Place::swept)
+    bool setTimes = false;          // the source's times, set once filled
     struct timespec times[2] = {};
     mode_t finalMode = 0;   // the mode a created directory ends with
     bool fixMode = false;   // it was created with more rights than that
@@ -136,6 +240,8 @@ public:
 
 private:
     enum class Policy { Proceed, Skip, Fail, Rename };
+    // What a finished temporary file becomes.
+    enum class Target { New, Replace, KeepBoth };
 
     bool progress(int64_t done, int64_t total);
     void resetBar();
@@ -155,6 +261,9 @@ private:
     int copySpan(int in, int out, int64_t limit, int64_t& done, int64_t total);
     int copySegments(int in, int out, int64_t& done, int64_t total);
     bool renameOver(Place& d, const std::string& tmp);
+    Outcome placeTemp(Place& s, const struct stat& from, Place& d, const std::string& tmp,
+                      Target target);
+    void sweepOnce(Place& d);
 
     CopyParams* p_;
     Pattern include_, ignore_, list_;
@@ -167,6 +276,7 @@ private:
     std::vector<std::pair<dev_t, Fd>> syncFds_;  // one per destination file system
     mode_t umask_;
     bool filtersActive_;
+    bool keepTimes_;
     Pacer pacer_;
     bool barShown_ = false;
     int err_ = 0;                   // errno of the failure waiting for its report
@@ -194,6 +304,7 @@ CopyRun::CopyRun(CopyParams* p) : p_(p)
         badPattern_ = p->listPattern;
     umask_ = static_cast<mode_t>(~UGetUmask(0) & 0777);
     filtersActive_ = include_.active() || ignore_.active() || list_.active();
+    keepTimes_ = cpyKeepTimes || (p->flags & copyMove);
 }
 
 // Calls the progress callback when it is due; true when the run goes on.
@@ -296,19 +407,18 @@ bool CopyRun::copyEntry(Place& s, Place& d, bool top, unsigned char hint)
     if (include_.active() && !include_.matches(s.base))
         return false;
 
-    // A plain file known from the directory listing is opened without a
-    // status call first; everything else is looked at as it is (a link as
-    // a link).
+    // Every entry is looked at as it is (a link as a link) before it is
+    // announced: the announcement carries its type and, for a file, the
+    // size the caller's progress counts.
+    (void)hint;
     struct stat st;
     bool haveStat = false;
     int statErr = 0;
-    if (hint != DT_REG || (p_->flags & copyMove)) {
-        if (sysStatAt(s.dirFd, s.base, &st, AT_SYMLINK_NOFOLLOW) == 0) {
-            haveStat = true;
-            dirSetStatus(s.entry, &st);
-        } else {
-            statErr = errno;
-        }
+    if (sysStatAt(s.dirFd, s.base, &st, AT_SYMLINK_NOFOLLOW) == 0) {
+        haveStat = true;
+        dirSetStatus(s.entry, &st);
+    } else {
+        statErr = errno;
     }
     if (p_->showFiles) {
         p_->flags |= p_->showFiles(s.entry, d.entry, p_->userData);
@@ -407,6 +517,8 @@ bool CopyRun::descend(Place& s, const struct stat& st, Place& d, DirTarget& dir,
         } else {
             Place cs{srcFd, name, se, &keepSrc};
             Place cd{dir.fd.get(), name, de};
+            cd.fresh = dir.created;
+            cd.swept = &dir.swept;
             if (!copyEntry(cs, cd, false, names.type(i)))
                 allGone = false;
         }
@@ -426,8 +538,8 @@ void CopyRun::finishDir(Place& d, DirTarget& dir)
 {
     if (dir.fd.ok() && dir.fixMode && sysFchmod(dir.fd.get(), dir.finalMode) != 0)
         report(d.entry, errno);
-    // A move keeps the times, as mv does; set last, since filling the
-    // directory changed them.
+    // The source's times, set last, since filling the directory changed
+    // them.
     if (dir.fd.ok() && dir.setTimes && sysFutimens(dir.fd.get(), dir.times) != 0)
         report(d.entry, errno);
     dir.fd.reset();
@@ -704,7 +816,7 @@ Outcome CopyRun::copyDir(const struct stat& st, Place& d, DirTarget* dir)
         dir->created = created;
         dir->finalMode = finalMode;
         dir->fixMode = created && createMode != finalMode;
-        dir->setTimes = created && (p_->flags & copyMove);
+        dir->setTimes = created && keepTimes_;
         dir->times[0] = st.st_atim;
         dir->times[1] = st.st_mtim;
     } else if (created && createMode != finalMode && sysFchmod(fd.get(), finalMode) != 0) {
@@ -900,54 +1012,48 @@ Outcome CopyRun::copyRegular(Place& s, bool follow, Place& d)
     gid_t gid = (p_->flags & copySameGroup) ? st.st_gid : static_cast<gid_t>(-1);
     bool setMode = sameRights;
 
-    // New destination: created exclusively under its own name, so nothing
-    // that existed can be touched. Existing one: the checks and questions,
-    // then a temporary file that replaces it when complete, or ("Rename")
-    // a free name beside it, created exclusively as well.
-    std::string tmp;
-    Fd out(sysOpenAt(d.dirFd, d.base, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
-    bool keepBoth = false;
+    // What holds the name decides before any data is written: nothing
+    // (the copy takes the name if it is still free when complete), or an
+    // existing entry, with its checks and questions (replaced by the
+    // complete copy, or kept, the copy taking a free name beside it).
+    Target target = Target::New;
     struct stat dst{};
+    if (!d.fresh) {
+        if (sysStatAt(d.dirFd, d.base, &dst, AT_SYMLINK_NOFOLLOW) == 0) {
+            Outcome stop;
+            bool keepBoth = false;
+            if (!mayReplace(EEXIST, s, st, d, dst, stop, keepBoth))
+                return stop;
+            target = keepBoth ? Target::KeepBoth : Target::Replace;
+        } else if (errno != ENOENT) {
+            fail(errno);
+            return Outcome::Failed;
+        }
+    }
+    if (target == Target::Replace && !sameRights && S_ISREG(dst.st_mode)) {
+        // A replaced file keeps its permissions and, unless asked
+        // otherwise, its owner, as if it had been rewritten in place.
+        mode = dst.st_mode & 0777;
+        setMode = true;
+        if (!(p_->flags & (copySameOwner | copySameGroup))) {
+            uid = dst.st_uid;
+            gid = dst.st_gid;
+        }
+    }
+    sweepOnce(d);
+    std::string tmp;
+    Fd out(createTemp(tmp, [&](const char* name) {
+        return sysOpenAt(d.dirFd, name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    }));
     if (!out.ok()) {
-        Outcome stop;
-        if (!mayReplace(errno, s, st, d, dst, stop, keepBoth))
-            return stop;
+        fail(errno);
+        return Outcome::Failed;
     }
-    if (keepBoth) {
-        std::string taken;
-        out = Fd(dirTakeFreeName(d.base, false, [&](const char* name) {
-            return sysOpenAt(d.dirFd, name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-        }, taken));
-        if (!out.ok()) {
-            fail(errno);
-            return Outcome::Failed;
-        }
-        takeName(d, taken);
-    } else if (!out.ok()) {
-        if (!sameRights && S_ISREG(dst.st_mode)) {
-            // A replaced file keeps its permissions and, unless asked
-            // otherwise, its owner, as if it had been rewritten in place.
-            mode = dst.st_mode & 0777;
-            setMode = true;
-            if (!(p_->flags & (copySameOwner | copySameGroup))) {
-                uid = dst.st_uid;
-                gid = dst.st_gid;
-            }
-        }
-        out = Fd(createTemp(tmp, [&](const char* name) {
-            return sysOpenAt(d.dirFd, name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-        }));
-        if (!out.ok()) {
-            fail(errno);
-            return Outcome::Failed;
-        }
-    }
-    const char* created = tmp.empty() ? d.base : tmp.c_str();
     auto discard = [&]() {
         out.reset();
         in.reset();
         int saved = errno;
-        sysUnlinkAt(d.dirFd, created, 0);
+        sysUnlinkAt(d.dirFd, tmp.c_str(), 0);
         errno = saved;
     };
 
@@ -960,16 +1066,17 @@ Outcome CopyRun::copyRegular(Place& s, bool follow, Place& d)
     }
     if (uid != static_cast<uid_t>(-1) || gid != static_cast<gid_t>(-1))
         sysFchown(out.get(), uid, gid);  // best effort: an ordinary user may not
-    if (p_->flags & copyMove) {
-        struct timespec times[2] = {st.st_atim, st.st_mtim};
-        if (sysFutimens(out.get(), times) != 0) {
-            int err = errno;
-            discard();
-            fail(err);
-            return Outcome::Failed;
-        }
-    }
     if (setMode && sysFchmod(out.get(), mode) != 0) {
+        int err = errno;
+        discard();
+        fail(err);
+        return Outcome::Failed;
+    }
+    // The times last: nothing after them may change the data. Nanoseconds
+    // are kept, so a later comparison by time (make, rsync) sees the same
+    // file.
+    struct timespec times[2] = {st.st_atim, st.st_mtim};
+    if (keepTimes_ && sysFutimens(out.get(), times) != 0) {
         int err = errno;
         discard();
         fail(err);
@@ -983,9 +1090,62 @@ Outcome CopyRun::copyRegular(Place& s, bool follow, Place& d)
         p_->flags |= copyWriteFailed | copyAbort;
         return Outcome::Failed;
     }
-    if (!tmp.empty() && !renameOver(d, tmp))
+    return placeTemp(s, st, d, tmp, target);
+}
+
+// Puts the complete temporary file `tmp` where it belongs. A name that was
+// free when the copy began but is taken now is asked about as any existing
+// destination; whatever does not take the copy removes it.
+Outcome CopyRun::placeTemp(Place& s, const struct stat& from, Place& d, const std::string& tmp,
+                           Target target)
+{
+    auto discard = [&]() {
+        int saved = errno;
+        sysUnlinkAt(d.dirFd, tmp.c_str(), 0);
+        errno = saved;
+    };
+    if (target == Target::Replace)
+        return renameOver(d, tmp) ? Outcome::Done : Outcome::Failed;
+    if (target == Target::New) {
+        if (placeNew(d.dirFd, tmp.c_str(), d.base) == 0)
+            return Outcome::Done;
+        int err = errno;
+        struct stat dst;
+        Outcome stop;
+        bool keepBoth = false;
+        if (err != EEXIST) {
+            discard();
+            fail(err);
+            return Outcome::Failed;
+        }
+        if (!mayReplace(err, s, from, d, dst, stop, keepBoth)) {
+            discard();
+            return stop;
+        }
+        if (!keepBoth)
+            return renameOver(d, tmp) ? Outcome::Done : Outcome::Failed;
+    }
+    std::string taken;
+    if (dirTakeFreeName(d.base, false, [&](const char* name) {
+            return placeNew(d.dirFd, tmp.c_str(), name);
+        }, taken) != 0) {
+        int err = errno;
+        discard();
+        fail(err);
         return Outcome::Failed;
+    }
+    takeName(d, taken);
     return Outcome::Done;
+}
+
+// Before the first temporary file goes into a directory the run did not
+// create, what killed runs left there goes.
+void CopyRun::sweepOnce(Place& d)
+{
+    if (d.fresh || !d.swept || *d.swept)
+        return;
+    *d.swept = true;
+    sweepTemps(d.dirFd);
 }
 
 Outcome CopyRun::copyLink(Place& s, const struct stat& st, Place& d)
@@ -997,10 +1157,11 @@ Outcome CopyRun::copyLink(Place& s, const struct stat& st, Place& d)
         fail(errno);
         return Outcome::Failed;
     }
-    // A move keeps the link's own times, as mv does; a link whose times
-    // cannot be set is taken back.
+    // A link is whole from the moment it is made, so a new one takes its
+    // name at once; it keeps its own times (a move always does, as mv), and
+    // one whose times cannot be set is taken back.
     auto keepTimes = [&](const char* name) {
-        if (!(p_->flags & copyMove))
+        if (!keepTimes_)
             return true;
         struct timespec times[2] = {st.st_atim, st.st_mtim};
         if (sysUtimensAt(d.dirFd, name, times, AT_SYMLINK_NOFOLLOW) == 0)
@@ -1037,6 +1198,7 @@ Outcome CopyRun::copyLink(Place& s, const struct stat& st, Place& d)
             return progress(100, 100) ? Outcome::Done : Outcome::Failed;
         }
         std::string tmp;
+        sweepOnce(d);
         if (createTemp(tmp, [&](const char* name) {
                 return sysSymlinkAt(target.c_str(), d.dirFd, name);
             }) != 0) {
@@ -1080,6 +1242,12 @@ bool validEntries(Udch* a, Udch* b, CopyParams* p)
 
 // ---- interfaces ---------------------------------------------------------------
 
+bool cpyIsTempName(const char* name)
+{
+    return name && std::strncmp(name, kTempMark, kTempMarkLen) == 0 &&
+           tempOwnerPid(name + kTempMarkLen) > 0;
+}
+
 uint32_t RecursiveCopy(Udch* source, Udch* destination, CopyParams* params)
 {
     if (!validEntries(source, destination, params))
@@ -1101,6 +1269,8 @@ uint32_t RecursiveCopy(Udch* source, Udch* destination, CopyParams* params)
     }
     Place s{top.srcDir.get(), top.srcBase.c_str(), source};
     Place d{top.dstDir.get(), top.dstBase.c_str(), destination};
+    bool swept = false;
+    d.swept = &swept;
     run.copyEntry(s, d, true, DT_UNKNOWN);
     run.flushRemovals();
     return params->flags;
@@ -1122,6 +1292,8 @@ uint32_t CopyFile(Udch* source, Udch* destination, CopyParams* params)
     }
     Place s{top.srcDir.get(), top.srcBase.c_str(), source};
     Place d{top.dstDir.get(), top.dstBase.c_str(), destination};
+    bool swept = false;
+    d.swept = &swept;
     struct stat st;
     if (sysStatAt(s.dirFd, s.base, &st, AT_SYMLINK_NOFOLLOW) != 0) {
         params->flags |= copyFailed | copyReport;

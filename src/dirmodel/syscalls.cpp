@@ -30,6 +30,9 @@ struct FaultState {
     int armed = 0;
     long hits = 0;
     bool hideTypes = false;
+    int hookKind = -1;
+    long hookNth = 0;
+    void (*hook)() = nullptr;
 };
 FaultState gFault;
 
@@ -38,6 +41,8 @@ inline bool faultHit(SysCall kind)
 {
     int k = static_cast<int>(kind);
     long n = ++gFault.calls[k];
+    if (k == gFault.hookKind && n == gFault.hookNth)
+        gFault.hook();
     for (int i = 0; i < gFault.armed; ++i) {
         const Fault& f = gFault.faults[i];
         if (f.kind == k && n >= f.first && n <= f.last) {
@@ -56,7 +61,7 @@ const char* sysCallName(SysCall kind)
     static const char* const names[kSysCallKinds] = {
         "open", "stat", "read", "write", "copy_file_range", "close", "mkdir",
         "rename", "rename-noreplace", "unlink", "symlink", "readlink", "chmod", "chown", "readdir",
-        "lseek", "ftruncate", "utimens", "sync"};
+        "lseek", "ftruncate", "utimens", "sync", "place"};
     int k = static_cast<int>(kind);
     return k >= 0 && k < kSysCallKinds ? names[k] : "?";
 }
@@ -80,6 +85,13 @@ void sysFaultAdd(SysCall kind, long nth, int err, long count)
 void sysFaultClear()
 {
     gFault = FaultState();
+}
+
+void sysCallHookSet(SysCall kind, long nth, void (*fn)())
+{
+    gFault.hookKind = fn ? static_cast<int>(kind) : -1;
+    gFault.hookNth = nth;
+    gFault.hook = fn;
 }
 
 long sysCallCount(SysCall kind)
@@ -165,6 +177,13 @@ int sysRenameAt(int oldDirFd, const char* oldName, int newDirFd, const char* new
 int sysRenameNoReplace(int oldDirFd, const char* oldName, int newDirFd, const char* newName)
 {
     if (faultHit(SysCall::RenameNoReplace))
+        return -1;
+    return renameat2(oldDirFd, oldName, newDirFd, newName, RENAME_NOREPLACE);
+}
+
+int sysPlaceAt(int oldDirFd, const char* oldName, int newDirFd, const char* newName)
+{
+    if (faultHit(SysCall::Place))
         return -1;
     return renameat2(oldDirFd, oldName, newDirFd, newName, RENAME_NOREPLACE);
 }

@@ -192,7 +192,7 @@ TEST_F(CopyTest, ExistingDestinationFollowsOptionsAndAnswers)
         EXPECT_EQ(flags & row.mustLack, 0u) << std::hex << flags;
         EXPECT_EQ(snapshot(at("src")).size(), 4u);  // a copy never touches the source
         for (const auto& [rel, node] : snapshot(at("dst")))
-            EXPECT_EQ(rel.find(".vantor~"), std::string::npos) << rel;
+            EXPECT_FALSE(cpyIsTempName(rel.substr(rel.rfind('/') + 1).c_str())) << rel;
     }
 }
 
