@@ -8,14 +8,20 @@
 // kernel never resolves them, so a link swapped in during the run cannot
 // redirect a write or a removal.
 //
-// File data is always written to a temporary file in the destination's
-// directory, created exclusively and never through a link, and renamed onto
-// its name only when data, mode and times are complete: onto a free name
-// without replacing anything that took it meanwhile, or over an existing
+// File data is always written to a file in the destination's directory
+// that does not have the destination's name yet, and takes the name only
+// when data, mode and times are complete: onto a free name without
+// replacing anything that took it meanwhile, or over an existing
 // destination the user let it replace. So at the destination's name there
 // is at every moment nothing, the old entry, or the whole copy, whenever the
-// process dies. A failure or a Stop removes what the run created and
-// nothing else; what a killed run could not remove, a later run sweeps.
+// process dies. Where the file system allows it, a copy to a free name is
+// an unnamed file (O_TMPFILE) linked in when complete: a killed run leaves
+// nothing at all, and it costs no more than creating the name directly.
+// Otherwise, and for a replacement (which must be renamed over the old
+// entry), it is a hidden temporary file, created exclusively and never
+// through a link, and renamed. A failure or a Stop removes what the run
+// created and nothing else; what a killed run could not remove, a later run
+// sweeps.
 #include "dirmodel/copyengine.h"
 
 #include <fcntl.h>
@@ -263,6 +269,8 @@ private:
     bool renameOver(Place& d, const std::string& tmp);
     Outcome placeTemp(Place& s, const struct stat& from, Place& d, const std::string& tmp,
                       Target target);
+    Outcome placeUnnamed(Place& s, const struct stat& from, Place& d, Fd& out, Target target,
+                         bool& retry);
     void sweepOnce(Place& d);
 
     CopyParams* p_;
@@ -281,6 +289,7 @@ private:
     bool barShown_ = false;
     int err_ = 0;                   // errno of the failure waiting for its report
     bool rangeWorks_ = true;        // copy_file_range not refused yet in this run
+    bool unnamedWorks_ = true;      // unnamed files not refused yet in this run
     std::unique_ptr<char[]> buf_;   // for read/write when copy_file_range can't
 };
 
@@ -305,6 +314,9 @@ CopyRun::CopyRun(CopyParams* p) : p_(p)
     umask_ = static_cast<mode_t>(~UGetUmask(0) & 0777);
     filtersActive_ = include_.active() || ignore_.active() || list_.active();
     keepTimes_ = cpyKeepTimes || (p->flags & copyMove);
+    // An unnamed file is given its name through /proc.
+    static const bool procFds = access("/proc/self/fd", X_OK) == 0;
+    unnamedWorks_ = procFds;
 }
 
 // Calls the progress callback when it is due; true when the run goes on.
@@ -1042,16 +1054,34 @@ Outcome CopyRun::copyRegular(Place& s, bool follow, Place& d)
     }
     sweepOnce(d);
     std::string tmp;
-    Fd out(createTemp(tmp, [&](const char* name) {
-        return sysOpenAt(d.dirFd, name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
-    }));
-    if (!out.ok()) {
-        fail(errno);
-        return Outcome::Failed;
+    Fd out;
+    bool unnamed = false;
+    if (target != Target::Replace && unnamedWorks_) {
+        out = Fd(sysOpenUnnamedAt(d.dirFd, O_WRONLY | O_CLOEXEC, mode));
+        if (out.ok()) {
+            unnamed = true;
+        } else if (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL) {
+            unnamedWorks_ = false;  // none here: a named temporary file instead
+        } else {
+            fail(errno);
+            return Outcome::Failed;
+        }
+    }
+    if (!unnamed) {
+        out = Fd(createTemp(tmp, [&](const char* name) {
+            return sysOpenAt(d.dirFd, name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                             mode);
+        }));
+        if (!out.ok()) {
+            fail(errno);
+            return Outcome::Failed;
+        }
     }
     auto discard = [&]() {
         out.reset();
         in.reset();
+        if (unnamed)
+            return;  // gone with its descriptor
         int saved = errno;
         sysUnlinkAt(d.dirFd, tmp.c_str(), 0);
         errno = saved;
@@ -1083,6 +1113,17 @@ Outcome CopyRun::copyRegular(Place& s, bool follow, Place& d)
         return Outcome::Failed;
     }
     in.reset();
+    if (unnamed) {
+        bool retry = false;
+        Outcome o = placeUnnamed(s, st, d, out, target, retry);
+        if (!retry)
+            return o;
+        // The file could not be given a name here (a /proc that refuses,
+        // a file system that cannot link): once more with a named one.
+        out.reset();
+        unnamedWorks_ = false;
+        return copyRegular(s, follow, d);
+    }
     // A failing close can be the first word of a write that never reached
     // the disk (NFS, quotas): the copy counts as not written.
     if (!out.close()) {
@@ -1091,6 +1132,70 @@ Outcome CopyRun::copyRegular(Place& s, bool follow, Place& d)
         return Outcome::Failed;
     }
     return placeTemp(s, st, d, tmp, target);
+}
+
+// Gives the complete unnamed file `out` its name (New) or a free one beside
+// it (KeepBoth), then closes it. A name taken meanwhile is asked about as
+// any existing destination; a replacement goes through a named temporary
+// file renamed over the old entry. `retry` is set, with nothing done, when
+// linking fails for another reason than a taken name.
+Outcome CopyRun::placeUnnamed(Place& s, const struct stat& from, Place& d, Fd& out,
+                              Target target, bool& retry)
+{
+    std::string named;  // the name it got
+    if (target == Target::New) {
+        if (sysLinkFdAt(out.get(), d.dirFd, d.base) == 0) {
+            named = d.base;
+        } else if (errno != EEXIST) {
+            retry = true;
+            return Outcome::Failed;
+        } else {
+            struct stat dst;
+            Outcome stop;
+            bool keepBoth = false;
+            if (!mayReplace(EEXIST, s, from, d, dst, stop, keepBoth))
+                return stop;
+            if (!keepBoth) {
+                std::string tmp;
+                if (createTemp(tmp, [&](const char* name) {
+                        return sysLinkFdAt(out.get(), d.dirFd, name);
+                    }) != 0) {
+                    fail(errno);
+                    return Outcome::Failed;
+                }
+                if (!out.close()) {
+                    int saved = errno;
+                    sysUnlinkAt(d.dirFd, tmp.c_str(), 0);
+                    errno = saved;
+                    p_->flags |= copyWriteFailed | copyAbort;
+                    return Outcome::Failed;
+                }
+                return placeTemp(s, from, d, tmp, Target::Replace);
+            }
+            target = Target::KeepBoth;
+        }
+    }
+    if (target == Target::KeepBoth) {
+        if (dirTakeFreeName(d.base, false, [&](const char* name) {
+                return sysLinkFdAt(out.get(), d.dirFd, name);
+            }, named) != 0) {
+            fail(errno);
+            return Outcome::Failed;
+        }
+    }
+    // A failing close can be the first word of a write that never reached
+    // the disk (NFS, quotas): the copy counts as not written, and the name
+    // it just took, free before, goes again.
+    if (!out.close()) {
+        int saved = errno;
+        sysUnlinkAt(d.dirFd, named.c_str(), 0);
+        errno = saved;
+        p_->flags |= copyWriteFailed | copyAbort;
+        return Outcome::Failed;
+    }
+    if (target == Target::KeepBoth)
+        takeName(d, named);
+    return Outcome::Done;
 }
 
 // Puts the complete temporary file `tmp` where it belongs. A name that was
@@ -1138,8 +1243,8 @@ Outcome CopyRun::placeTemp(Place& s, const struct stat& from, Place& d, const st
     return Outcome::Done;
 }
 
-// Before the first temporary file goes into a directory the run did not
-// create, what killed runs left there goes.
+// Before the first file goes into a directory the run did not create,
+// what killed runs left there goes.
 void CopyRun::sweepOnce(Place& d)
 {
     if (d.fresh || !d.swept || *d.swept)

@@ -61,7 +61,7 @@ const char* sysCallName(SysCall kind)
     static const char* const names[kSysCallKinds] = {
         "open", "stat", "read", "write", "copy_file_range", "close", "mkdir",
         "rename", "rename-noreplace", "unlink", "symlink", "readlink", "chmod", "chown", "readdir",
-        "lseek", "ftruncate", "utimens", "sync", "place"};
+        "lseek", "ftruncate", "utimens", "sync", "place", "open-unnamed"};
     int k = static_cast<int>(kind);
     return k >= 0 && k < kSysCallKinds ? names[k] : "?";
 }
@@ -186,6 +186,24 @@ int sysPlaceAt(int oldDirFd, const char* oldName, int newDirFd, const char* newN
     if (faultHit(SysCall::Place))
         return -1;
     return renameat2(oldDirFd, oldName, newDirFd, newName, RENAME_NOREPLACE);
+}
+
+int sysLinkFdAt(int fd, int dirFd, const char* name)
+{
+    if (faultHit(SysCall::Place))
+        return -1;
+    // Through /proc: linking by the descriptor itself (AT_EMPTY_PATH) needs
+    // a privilege an ordinary user lacks.
+    char path[40];
+    snprintf(path, sizeof path, "/proc/self/fd/%d", fd);
+    return linkat(AT_FDCWD, path, dirFd, name, AT_SYMLINK_FOLLOW);
+}
+
+int sysOpenUnnamedAt(int dirFd, int flags, mode_t mode)
+{
+    if (faultHit(SysCall::OpenUnnamed))
+        return -1;
+    return openat(dirFd, ".", flags | O_TMPFILE, mode);
 }
 
 int sysUnlinkAt(int dirFd, const char* name, int flags)

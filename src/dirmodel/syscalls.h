@@ -34,7 +34,8 @@ enum class SysCall : int {
     Truncate,    // ftruncate
     Utimes,      // utimensat, futimens
     Sync,        // syncfs, fdatasync
-    Place,       // renameat2 RENAME_NOREPLACE of a finished copy onto its name
+    Place,       // a finished copy put onto its name: renameat2 RENAME_NOREPLACE, linkat
+    OpenUnnamed, // openat O_TMPFILE
     Count_
 };
 constexpr int kSysCallKinds = static_cast<int>(SysCall::Count_);
@@ -75,6 +76,14 @@ int sysRenameNoReplace(int oldDirFd, const char* oldName, int newDirFd, const ch
 // the name it is for, never over anything (counted apart from the moves'
 // renames, so a test can make those cross file systems and still copy).
 int sysPlaceAt(int oldDirFd, const char* oldName, int newDirFd, const char* newName);
+// Gives the unnamed file `fd` (sysOpenUnnamedAt) the name `name` in
+// `dirFd`, never over anything (EEXIST); counted as a Place.
+int sysLinkFdAt(int fd, int dirFd, const char* name);
+// An unnamed file in the directory `dirFd` (O_TMPFILE): it has no name
+// until sysLinkFdAt gives it one and is gone with its last descriptor.
+// EOPNOTSUPP (or EISDIR, EINVAL from older kernels) where the file system
+// or the kernel has none.
+int sysOpenUnnamedAt(int dirFd, int flags, mode_t mode);
 int sysUnlinkAt(int dirFd, const char* name, int flags);
 int sysSymlinkAt(const char* target, int dirFd, const char* name);
 ssize_t sysReadlinkAt(int dirFd, const char* name, char* buf, size_t size);

@@ -87,10 +87,37 @@ void stopHere()
 
 enum class StopAt { Data, BeforeTimes, BeforeName };
 
+// Whether this file system has unnamed files (O_TMPFILE): a copy to a new
+// name then leaves nothing at all when killed.
+bool hasUnnamedFiles(const std::string& dir)
+{
+    int fd = open(dir.c_str(), O_WRONLY | O_TMPFILE | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    close(fd);
+    return true;
+}
+
+// Kills and reaps a child that a failed assertion left held.
+struct Child {
+    pid_t pid = 0;
+    ~Child() { end(); }
+    int end()
+    {
+        int status = 0;
+        if (pid > 0) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+        }
+        pid = 0;
+        return status;
+    }
+};
+
 // Runs one copy in a child that stops where asked; returns its pid once it
 // is held there (0 when it ended or failed to stop).
 pid_t copyUntilStopped(const std::string& src, const std::string& dst, uint32_t flags,
-                       bool otherFs, StopAt at)
+                       bool otherFs, bool named, StopAt at)
 {
     pid_t pid = fork();
     if (pid == 0) {
@@ -98,7 +125,9 @@ pid_t copyUntilStopped(const std::string& src, const std::string& dst, uint32_t 
         cpyProgressIntervalMs = 0;
         cpyKeepTimes = true;
         if (otherFs)
-            sysFaultSet(SysCall::RenameNoReplace, 1, EXDEV, LONG_MAX);
+            sysFaultAdd(SysCall::RenameNoReplace, 1, EXDEV, LONG_MAX);
+        if (named)
+            sysFaultAdd(SysCall::OpenUnnamed, 1, EOPNOTSUPP, LONG_MAX);
         if (at == StopAt::BeforeTimes)
             sysCallHookSet(SysCall::Utimes, 1, stopHere);
         else if (at == StopAt::BeforeName)
@@ -115,6 +144,7 @@ pid_t copyUntilStopped(const std::string& src, const std::string& dst, uint32_t 
     if (pid < 0 || waitpid(pid, &status, WUNTRACED) != pid)
         return 0;
     if (!WIFSTOPPED(status)) {
+        waitpid(pid, &status, 0);
         ADD_FAILURE() << "the copy ended without stopping, status " << status;
         return 0;
     }
@@ -165,60 +195,69 @@ TEST_F(CopyInterrupt, KilledCopyLeavesNothingPartialUnderTheName)
     };
     makeDir(at("src"));
     makeDir(at("dst"));
+    const bool unnamedHere = hasUnnamedFiles(at("dst"));
     for (const Case& c : cases) {
-        for (const auto& stop : stops) {
-            SCOPED_TRACE(std::string(c.what) + ", killed " + stop.what);
-            removeTree(at("dst"));
-            makeDir(at("dst"));
-            writeFile(at("src/big.iso"), data);
-            if (c.old)
-                writeFile(at("dst/big.iso"), "the old one");
-            uint32_t flags = (c.old ? copyOverwrite : 0) | (c.move ? copyMove : 0);
-            pid_t pid = copyUntilStopped(at("src/big.iso"), at("dst/big.iso"), flags, c.move,
-                                         stop.at);
-            ASSERT_GT(pid, 0);
-            // Held there, then killed: the same picture both times.
-            for (bool killed : {false, true}) {
-                SCOPED_TRACE(killed ? "killed" : "held");
-                if (killed) {
-                    ASSERT_EQ(kill(pid, SIGKILL), 0);
-                    int status;
-                    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-                    EXPECT_TRUE(WIFSIGNALED(status));
+        for (bool named : {false, true}) {
+            for (const auto& stop : stops) {
+                SCOPED_TRACE(std::string(c.what) + (named ? ", named temporary file" : "") +
+                             ", killed " + stop.what);
+                removeTree(at("dst"));
+                makeDir(at("dst"));
+                writeFile(at("src/big.iso"), data);
+                if (c.old)
+                    writeFile(at("dst/big.iso"), "the old one");
+                uint32_t flags = (c.old ? copyOverwrite : 0) | (c.move ? copyMove : 0);
+                Child child;
+                child.pid = copyUntilStopped(at("src/big.iso"), at("dst/big.iso"), flags, c.move,
+                                             named, stop.at);
+                ASSERT_GT(child.pid, 0);
+                // A replacement is renamed over the old file, so it has a name
+                // while it is written; so has any copy where there are no
+                // unnamed files.
+                const bool leavesTemp = c.old || named || !unnamedHere;
+                // Held there, then killed: the same picture both times.
+                for (bool killed : {false, true}) {
+                    SCOPED_TRACE(killed ? "killed" : "held");
+                    if (killed) {
+                        int status = child.end();
+                        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+                    }
+                    if (c.old) {
+                        EXPECT_EQ(readFile(at("dst/big.iso")), "the old one");
+                    } else {
+                        EXPECT_FALSE(exists(at("dst/big.iso")))
+                            << "a part under the real name: " << sizeOf(at("dst/big.iso")) << " bytes";
+                    }
+                    EXPECT_EQ(sizeOf(at("src/big.iso")), kSourceSize) << "the source was touched";
+                    std::vector<std::string> temps = tempsIn(at("dst"));
+                    ASSERT_EQ(temps.size(), leavesTemp ? 1u : 0u) << describe(snapshot(at("dst")));
+                    if (leavesTemp) {
+                        off_t part = sizeOf(at("dst/" + temps[0]));
+                        if (stop.at == StopAt::Data) {
+                            EXPECT_GE(part, kStopAtByte);
+                            EXPECT_LT(part, kSourceSize);
+                        } else {
+                            EXPECT_EQ(part, kSourceSize);
+                        }
+                    }
+                    EXPECT_EQ(entriesIn(at("dst")), (c.old ? 1u : 0u) + temps.size());
                 }
-                if (c.old) {
-                    EXPECT_EQ(readFile(at("dst/big.iso")), "the old one");
-                } else {
-                    EXPECT_FALSE(exists(at("dst/big.iso")))
-                        << "a part under the real name: " << sizeOf(at("dst/big.iso")) << " bytes";
-                }
-                EXPECT_EQ(sizeOf(at("src/big.iso")), kSourceSize) << "the source was touched";
-                std::vector<std::string> temps = tempsIn(at("dst"));
-                ASSERT_EQ(temps.size(), 1u) << describe(snapshot(at("dst")));
-                off_t part = sizeOf(at("dst/" + temps[0]));
-                if (stop.at == StopAt::Data) {
-                    EXPECT_GE(part, kStopAtByte);
-                    EXPECT_LT(part, kSourceSize);
-                } else {
-                    EXPECT_EQ(part, kSourceSize);
-                }
-                EXPECT_EQ(entriesIn(at("dst")), c.old ? 2u : 1u);
-            }
-            EXPECT_EQ(readFile(at("src/big.iso")), data);
+                EXPECT_EQ(readFile(at("src/big.iso")), data);
 
-            // The next run into the directory finds the leftover of a dead
-            // process and removes it, and copies.
-            cpyStaleTempSeconds = 0;
-            sysFaultClear();
-            Recorder rec;
-            CopyParams p = rec.params(copyOverwrite);
-            uint32_t after = copyTree(at("src/big.iso"), at("dst/big.iso"), p);
-            EXPECT_FALSE(after & (copyFailed | copyAbort));
-            EXPECT_EQ(tempsIn(at("dst")), std::vector<std::string>{});
-            EXPECT_EQ(readFile(at("dst/big.iso")), data);
-            EXPECT_EQ(entriesIn(at("dst")), 1u);
-            if (HasFailure())
-                return;
+                // The next run into the directory finds the leftover of a dead
+                // process and removes it, and copies.
+                cpyStaleTempSeconds = 0;
+                sysFaultClear();
+                Recorder rec;
+                CopyParams p = rec.params(copyOverwrite);
+                uint32_t after = copyTree(at("src/big.iso"), at("dst/big.iso"), p);
+                EXPECT_FALSE(after & (copyFailed | copyAbort));
+                EXPECT_EQ(tempsIn(at("dst")), std::vector<std::string>{});
+                EXPECT_EQ(readFile(at("dst/big.iso")), data);
+                EXPECT_EQ(entriesIn(at("dst")), 1u);
+                if (HasFailure())
+                    return;
+            }
         }
     }
 }
@@ -316,12 +355,15 @@ TEST_F(CopyInterrupt, RefusedWriteKeepsTheOldDestination)
         bool old;
         bool move;
         bool readWrite;  // copy_file_range refused: the buffer path
+        bool named;      // no unnamed files: a named temporary file
     };
     const Case cases[] = {
-        {"new name", false, false, false},
-        {"over an old file", true, false, false},
-        {"over an old file, by read/write", true, false, true},
-        {"move over an old file on another file system", true, true, false},
+        {"new name", false, false, false, false},
+        {"new name, named temporary file", false, false, false, true},
+        {"over an old file", true, false, false, false},
+        {"over an old file, by read/write", true, false, true, false},
+        {"move over an old file on another file system", true, true, false, false},
+        {"move to another file system, named temporary file", false, true, false, true},
     };
     writeFile(at("big.iso"), data);
     for (const Case& c : cases) {
@@ -342,6 +384,8 @@ TEST_F(CopyInterrupt, RefusedWriteKeepsTheOldDestination)
                 sysFaultSet(SysCall::RenameNoReplace, 1, EXDEV, LONG_MAX);
             if (c.readWrite)
                 sysFaultAdd(SysCall::CopyRange, 1, ENOSYS, LONG_MAX);
+            if (c.named)
+                sysFaultAdd(SysCall::OpenUnnamed, 1, EOPNOTSUPP, LONG_MAX);
             CopyParams p;
             p.flags = (c.old ? copyOverwrite : 0) | (c.move ? copyMove : 0);
             Entry s(at("big.iso")), d(at("dst/big.iso"));
