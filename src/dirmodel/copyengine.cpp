@@ -290,6 +290,10 @@ private:
     int err_ = 0;                   // errno of the failure waiting for its report
     bool rangeWorks_ = true;        // copy_file_range not refused yet in this run
     bool unnamedWorks_ = true;      // unnamed files not refused yet in this run
+    // The entry being copied, opened where its status was read (copyEntry).
+    Fd preOpened_;
+    struct stat preStat_ {};
+    Udch* preFor_ = nullptr;
     std::unique_ptr<char[]> buf_;   // for read/write when copy_file_range can't
 };
 
@@ -421,17 +425,42 @@ bool CopyRun::copyEntry(Place& s, Place& d, bool top, unsigned char hint)
 
     // Every entry is looked at as it is (a link as a link) before it is
     // announced: the announcement carries its type and, for a file, the
-    // size the caller's progress counts.
-    (void)hint;
+    // size the caller's progress counts. A plain file known from the
+    // listing is opened at once instead, its status read from the
+    // descriptor the copy goes on to read: one call fewer than a look
+    // first. Whatever it turns out to be is handled by that status.
+    preOpened_.reset();
+    preFor_ = nullptr;
     struct stat st;
     bool haveStat = false;
     int statErr = 0;
-    if (sysStatAt(s.dirFd, s.base, &st, AT_SYMLINK_NOFOLLOW) == 0) {
-        haveStat = true;
-        dirSetStatus(s.entry, &st);
-    } else {
-        statErr = errno;
+    if (hint == DT_REG && !(p_->flags & copyMove)) {
+        Fd in(sysOpenAt(s.dirFd, s.base, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW));
+        if (in.ok() && sysFstat(in.get(), &st) == 0) {
+            haveStat = true;
+            dirSetStatus(s.entry, &st);
+            preOpened_ = std::move(in);
+            preStat_ = st;
+            preFor_ = s.entry;
+        }
     }
+    if (!haveStat) {
+        if (sysStatAt(s.dirFd, s.base, &st, AT_SYMLINK_NOFOLLOW) == 0) {
+            haveStat = true;
+            dirSetStatus(s.entry, &st);
+        } else {
+            statErr = errno;
+        }
+    }
+    // Released however the entry ends.
+    struct Release {
+        CopyRun& run;
+        ~Release()
+        {
+            run.preOpened_.reset();
+            run.preFor_ = nullptr;
+        }
+    } release{*this};
     if (p_->showFiles) {
         p_->flags |= p_->showFiles(s.entry, d.entry, p_->userData);
         if (aborted())
@@ -921,6 +950,12 @@ int CopyRun::copySpan(int in, int out, int64_t limit, int64_t& done, int64_t tot
                 range = false;  // nothing where the size promised data: read to be sure
                 continue;
             }
+            // The whole file as its size said: no call just to meet its end
+            // (a third of the calls for a tree of small files).
+            if (n > 0 && limit < 0 && done + n == total) {
+                done += n;
+                return progress(done, total) ? 0 : 2;
+            }
             // Keep each call short enough that progress (and Stop) is seen
             // often on slow disks, and long enough to cost nothing on fast ones.
             int64_t took = monotonicMs() - start;
@@ -1004,11 +1039,17 @@ Outcome CopyRun::copyRegular(Place& s, bool follow, Place& d)
     // O_NONBLOCK: should the name have become a pipe or device since it was
     // looked at, opening it must not hang or start a tape; fstat refuses it.
     int how = O_RDONLY | O_CLOEXEC | O_NONBLOCK | (follow ? 0 : O_NOFOLLOW);
-    Fd in(sysOpenAt(s.dirFd, s.base, how));
+    Fd in;
     struct stat st;
-    if (!in.ok() || sysFstat(in.get(), &st) != 0) {
-        fail(errno);
-        return Outcome::Failed;
+    if (!follow && preFor_ == s.entry && preOpened_.ok()) {
+        in = std::move(preOpened_);
+        st = preStat_;
+    } else {
+        in = Fd(sysOpenAt(s.dirFd, s.base, how));
+        if (!in.ok() || sysFstat(in.get(), &st) != 0) {
+            fail(errno);
+            return Outcome::Failed;
+        }
     }
     if (!follow)
         dirSetStatus(s.entry, &st);
