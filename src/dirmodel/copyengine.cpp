@@ -1135,9 +1135,18 @@ Outcome CopyRun::copyRegular(Place& s, bool follow, Place& d)
             p_->flags |= copyWriteFailed | copyAbort;
         return Outcome::Failed;
     }
-    if (uid != static_cast<uid_t>(-1) || gid != static_cast<gid_t>(-1))
+    // What the new file already has needs no call: each of these is a
+    // journaled change of its own, a look is not (and the owner and mode a
+    // file gets from its creation are the usual case: the user's own, the
+    // source's rights under the usual umask).
+    struct stat made;
+    bool known = sysFstat(out.get(), &made) == 0;
+    bool ownerSet = known && (uid == static_cast<uid_t>(-1) || made.st_uid == uid) &&
+                    (gid == static_cast<gid_t>(-1) || made.st_gid == gid);
+    if (!ownerSet && (uid != static_cast<uid_t>(-1) || gid != static_cast<gid_t>(-1)))
         sysFchown(out.get(), uid, gid);  // best effort: an ordinary user may not
-    if (setMode && sysFchmod(out.get(), mode) != 0) {
+    bool modeSet = known && ownerSet && (made.st_mode & 07777) == mode;
+    if (setMode && !modeSet && sysFchmod(out.get(), mode) != 0) {
         int err = errno;
         discard();
         fail(err);

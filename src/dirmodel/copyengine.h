@@ -20,16 +20,17 @@
 //    move by copying always keeps them, and removes its sources only after
 //    the copies were synced to disk (one sync per batch);
 //  - holes of sparse files stay holes;
-//  - a file's data is written under a temporary name beside its
-//    destination (cpyIsTempName) and takes its name only once data, mode
-//    and times are complete: a run killed at any moment leaves at its name
-//    nothing or what was there before, never a part. A new destination
-//    takes the name only if it is still free; an existing one is replaced
-//    by that rename, or kept ("Rename"), the copy taking the first free
-//    numbered name beside it; a failed, full or stopped copy removes its
-//    temporary file and leaves any old destination as it was. What a killed
-//    run left behind is removed by the next run that writes into the
-//    directory (see cpyStaleTempSeconds);
+//  - a file's data is written beside its destination to a file without a
+//    name (where the file system has them) or under a temporary name
+//    (cpyIsTempName), and takes its name only once data, mode and times
+//    are complete: a run killed at any moment leaves at its name nothing or
+//    what was there before, never a part. A new destination takes the name
+//    only if it is still free; an existing one is replaced by a rename, or
+//    kept ("Rename"), the copy taking the first free numbered name beside
+//    it; a failed, full or stopped copy removes its file and leaves any old
+//    destination as it was. A temporary file a killed run left behind is
+//    removed by the next run that writes into the directory (see
+//    cpyStaleTempSeconds);
 //  - a moved source is removed only after its copy completed; a move
 //    renames a directory only when no filter and no per-entry question
 //    could have kept part of it, so they apply exactly as in a copy;
