@@ -162,6 +162,10 @@ String fallbackres[] = {
     // The Remove dialog's "Move to Trash" starts off; a user's resource
     // "vantor*Remove*Move to Trash.set: True" turns it on.
     "*Remove*Remove Trash.Move to Trash.set: False",
+    // Copies keep their sources' modification and access times; a user's
+    // "vantor*copyKeepsTimes: False" gives them the time they are made
+    // (a move always keeps them). Read once at start-up.
+    "vantor*copyKeepsTimes: True",
     // The Link dialog, its boxes, and the overwrite question's fourth answer.
     "*Link.menubar*Link.accelerator: <Key>Return",
     "*Link.menubar*Link.acceleratorText: Return",

@@ -1,7 +1,11 @@
 #include "app/globals.h"
 
+#include <strings.h>
+#include <X11/Xresource.h>
+
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "app/fallback.h"
 #include "foundation/strutil.h"
@@ -50,6 +54,26 @@ void appInitState(const char* argv0) {
 void appLookupNames() {
     UserName = UserList ? usrNameById(UserList, UserId) : nullptr;
     GroupName = GrpList ? grpNameById(GrpList, GroupId) : nullptr;
+}
+
+bool appResourceFlag(const char* name, const char* className, bool fallback) {
+    if (!display || !name || !className) return fallback;
+    XrmDatabase db = XtDatabase(display);
+    std::string fullName = std::string("vantor.") + name;
+    std::string fullClass = std::string("Tolmar.") + className;
+    char* type = nullptr;
+    XrmValue value{0, nullptr};
+    if (!db || !XrmGetResource(db, fullName.c_str(), fullClass.c_str(), &type, &value) || !value.addr)
+        return fallback;
+    std::string text(value.addr, strnlen(value.addr, value.size ? value.size : 0));
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.pop_back();
+    size_t start = text.find_first_not_of(" \t");
+    text = start == std::string::npos ? std::string() : text.substr(start);
+    for (const char* yes : {"true", "yes", "on", "1"})
+        if (strcasecmp(text.c_str(), yes) == 0) return true;
+    for (const char* no : {"false", "no", "off", "0"})
+        if (strcasecmp(text.c_str(), no) == 0) return false;
+    return fallback;
 }
 
 int appMultiClickFrom(int toolkitMs) {

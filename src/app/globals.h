@@ -55,6 +55,12 @@ void appLookupNames();
 // be opened; the caller decides how to report it.
 int appOpenDisplay(int* argc, char** argv);
 
+// A Boolean resource of the program: "vantor.<name>", class
+// "Tolmar.<className>", from the display's database (the fallback
+// resources, the user's, -xrm). `fallback` when it is not set or is not a
+// Boolean ("True", "False", "yes", "off", ...), and without a display.
+bool appResourceFlag(const char* name, const char* className, bool fallback);
+
 // The toolkit's multi-click time raised to at least kMinMultiClick.
 int appMultiClickFrom(int toolkitMs);
 

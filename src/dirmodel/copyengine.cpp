@@ -8,14 +8,25 @@
 // kernel never resolves them, so a link swapped in during the run cannot
 // redirect a write or a removal.
 //
-// File data is written either to a new name created with O_EXCL (nothing
-// existed there, so nothing can be lost) or, when a destination exists and
-// is to be replaced, to a temporary file in the same directory that is
-// renamed over it only when complete. A failure or a Stop removes what the
-// run created and nothing else.
+// File data is always written to a file in the destination's directory
+// that does not have the destination's name yet, and takes the name only
+// when data, mode and times are complete: onto a free name without
+// replacing anything that took it meanwhile, or over an existing
+// destination the user let it replace. So at the destination's name there
+// is at every moment nothing, the old entry, or the whole copy, whenever the
+// process dies. Where the file system allows it, a copy to a free name is
+// an unnamed file (O_TMPFILE) linked in when complete: a killed run leaves
+// nothing at all, and it costs no more than creating the name directly.
+// Otherwise, and for a replacement (which must be renamed over the old
+// entry), it is a hidden temporary file, created exclusively and never
+// through a link, and renamed. A failure or a Stop removes what the run
+// created and nothing else; what a killed run could not remove, a later run
+// sweeps.
 #include "dirmodel/copyengine.h"
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/random.h>
 #include <unistd.h>
 #include <algorithm>
 #include <cerrno>
@@ -37,6 +48,8 @@
 namespace vantor {
 
 int cpyProgressIntervalMs = 50;
+bool cpyKeepTimes = true;
+int cpyStaleTempSeconds = 60;
 
 namespace {
 
@@ -62,20 +75,109 @@ bool readLink(int dirFd, const char* name, off_t sizeHint, std::string& target)
     }
 }
 
-// A name for a temporary file beside the destination; a collision only
-// costs another try, since it is created with O_EXCL.
+// Temporary names: ".vantor-copy.<pid>.XXXXXX". Hidden, plainly ours to a
+// user who finds one, and carrying the process that writes it, so a later
+// run can tell a leftover of a dead run from a copy under way.
+constexpr char kTempMark[] = ".vantor-copy.";
+constexpr size_t kTempMarkLen = sizeof kTempMark - 1;
+constexpr size_t kTempRandom = 6;
+constexpr char kTempAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+
+// The pid in a temporary name after its mark, or 0 when the rest is not
+// "<pid>.XXXXXX" exactly.
+pid_t tempOwnerPid(const char* rest)
+{
+    long pid = 0;
+    const char* p = rest;
+    while (*p >= '0' && *p <= '9' && pid < 100000000) {
+        pid = pid * 10 + (*p - '0');
+        ++p;
+    }
+    if (p == rest || *p != '.' || std::strlen(p + 1) != kTempRandom)
+        return 0;
+    for (const char* c = p + 1; *c; ++c)
+        if (!std::strchr(kTempAlphabet, *c))
+            return 0;
+    return static_cast<pid_t>(pid);
+}
+
+// A fresh temporary name; a collision only costs another try, since it is
+// created exclusively.
 std::string tempName()
 {
-    static unsigned long counter = 0;
-    unsigned long mix = static_cast<unsigned long>(getpid()) * 2654435761UL ^
-                        static_cast<unsigned long>(monotonicMs()) * 40503UL ^ ++counter * 0x9E3779B9UL;
-    static const char digits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
-    std::string name = ".vantor~";
-    for (int i = 0; i < 8; ++i) {
-        name.push_back(digits[mix % 36]);
-        mix /= 36;
+    unsigned char bytes[kTempRandom];
+    if (getrandom(bytes, sizeof bytes, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof bytes)) {
+        // No entropy yet (early boot): uniqueness is all that is needed.
+        static unsigned long counter = 0;
+        unsigned long mix = static_cast<unsigned long>(monotonicMs()) * 40503UL ^
+                            ++counter * 0x9E3779B9UL;
+        for (unsigned char& b : bytes) {
+            b = static_cast<unsigned char>(mix);
+            mix = mix * 6364136223846793005UL + 1442695040888963407UL;
+        }
     }
+    std::string name = kTempMark + std::to_string(getpid()) + ".";
+    for (unsigned char b : bytes)
+        name.push_back(kTempAlphabet[b % (sizeof kTempAlphabet - 1)]);
     return name;
+}
+
+// Removes what killed runs left in the directory `dirFd` (the rules are
+// cpyStaleTempSeconds's). A removal that fails is left for another time.
+// The status is looked at after the pid, so a file that is swapped for
+// something else in between is at worst a link or directory that unlinkat
+// refuses or removes as the name it is, never followed.
+void sweepTemps(int dirFd)
+{
+    DirReader reader;
+    if (!reader.reopen(dirFd))
+        return;
+    std::vector<std::string> stale;
+    const pid_t self = getpid();
+    const uid_t user = geteuid();
+    const time_t now = time(nullptr);
+    const char* name;
+    unsigned char type;
+    while (reader.next(name, type)) {
+        if (std::strncmp(name, kTempMark, kTempMarkLen) != 0 ||
+            (type != DT_REG && type != DT_UNKNOWN))
+            continue;
+        pid_t pid = tempOwnerPid(name + kTempMarkLen);
+        if (pid <= 0 || pid == self)
+            continue;
+        if (kill(pid, 0) == 0 || errno != ESRCH)
+            continue;  // alive, or someone else's process
+        // The change time, not the modification time: a finished copy gets
+        // its source's (old) modification time just before its rename,
+        // while every write and that very change move the change time on.
+        struct stat st;
+        if (sysStatAt(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) ||
+            st.st_uid != user || now - st.st_ctime < cpyStaleTempSeconds)
+            continue;
+        stale.emplace_back(name);
+    }
+    for (const std::string& n : stale)
+        sysUnlinkAt(dirFd, n.c_str(), 0);
+}
+
+// Renames the finished `tmp` onto `name` only while nothing is there
+// (EEXIST otherwise). A file system that cannot promise "no replace" (NFS,
+// some FUSE) gets a look first; the window between the look and the rename
+// is its price.
+int placeNew(int dirFd, const char* tmp, const char* name)
+{
+    if (sysPlaceAt(dirFd, tmp, dirFd, name) == 0)
+        return 0;
+    if (errno != EINVAL)
+        return -1;
+    struct stat st;
+    if (sysStatAt(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) == 0) {
+        errno = EEXIST;
+        return -1;
+    }
+    if (errno != ENOENT)
+        return -1;
+    return sysRenameAt(dirFd, tmp, dirFd, name);
 }
 
 // ---- the copy run -----------------------------------------------------------
@@ -89,6 +191,13 @@ struct Place {
     // The directory `dirFd` stays open for removals deferred past the
     // level that lists it (made on first need, shared by its entries).
     std::shared_ptr<Fd>* keep = nullptr;
+    // `dirFd` is a directory this run created: it holds only what the run
+    // put there, so a name in it needs no look before it is written.
+    bool fresh = false;
+    // For a destination directory the run did not create: whether the
+    // leftovers of killed runs were swept from it yet (shared by its
+    // entries; null: not to be swept).
+    bool* swept = nullptr;
     const char* path() const { return DirEntryOf(entry)->name; }
 };
 
@@ -110,7 +219,8 @@ constexpr size_t kRemovalBatchDirs = 32;
 struct DirTarget {
     Fd fd;
     bool created = false;
-    bool setTimes = false;          // a move: the source's times, set once filled
+    bool swept = false;             // for its entries (Place::swept)
+    bool setTimes = false;          // the source's times, set once filled
     struct timespec times[2] = {};
     mode_t finalMode = 0;   // the mode a created directory ends with
     bool fixMode = false;   // it was created with more rights than that
@@ -136,6 +246,8 @@ public:
 
 private:
     enum class Policy { Proceed, Skip, Fail, Rename };
+    // What a finished temporary file becomes.
+    enum class Target { New, Replace, KeepBoth };
 
     bool progress(int64_t done, int64_t total);
     void resetBar();
@@ -155,6 +267,11 @@ private:
     int copySpan(int in, int out, int64_t limit, int64_t& done, int64_t total);
     int copySegments(int in, int out, int64_t& done, int64_t total);
     bool renameOver(Place& d, const std::string& tmp);
+    Outcome placeTemp(Place& s, const struct stat& from, Place& d, const std::string& tmp,
+                      Target target);
+    Outcome placeUnnamed(Place& s, const struct stat& from, Place& d, Fd& out, Target target,
+                         bool& retry);
+    void sweepOnce(Place& d);
 
     CopyParams* p_;
     Pattern include_, ignore_, list_;
@@ -167,10 +284,16 @@ private:
     std::vector<std::pair<dev_t, Fd>> syncFds_;  // one per destination file system
     mode_t umask_;
     bool filtersActive_;
+    bool keepTimes_;
     Pacer pacer_;
     bool barShown_ = false;
     int err_ = 0;                   // errno of the failure waiting for its report
     bool rangeWorks_ = true;        // copy_file_range not refused yet in this run
+    bool unnamedWorks_ = true;      // unnamed files not refused yet in this run
+    // The entry being copied, opened where its status was read (copyEntry).
+    Fd preOpened_;
+    struct stat preStat_ {};
+    Udch* preFor_ = nullptr;
     std::unique_ptr<char[]> buf_;   // for read/write when copy_file_range can't
 };
 
@@ -194,6 +317,10 @@ CopyRun::CopyRun(CopyParams* p) : p_(p)
         badPattern_ = p->listPattern;
     umask_ = static_cast<mode_t>(~UGetUmask(0) & 0777);
     filtersActive_ = include_.active() || ignore_.active() || list_.active();
+    keepTimes_ = cpyKeepTimes || (p->flags & copyMove);
+    // An unnamed file is given its name through /proc.
+    static const bool procFds = access("/proc/self/fd", X_OK) == 0;
+    unnamedWorks_ = procFds;
 }
 
 // Calls the progress callback when it is due; true when the run goes on.
@@ -296,13 +423,28 @@ bool CopyRun::copyEntry(Place& s, Place& d, bool top, unsigned char hint)
     if (include_.active() && !include_.matches(s.base))
         return false;
 
-    // A plain file known from the directory listing is opened without a
-    // status call first; everything else is looked at as it is (a link as
-    // a link).
+    // Every entry is looked at as it is (a link as a link) before it is
+    // announced: the announcement carries its type and, for a file, the
+    // size the caller's progress counts. A plain file known from the
+    // listing is opened at once instead, its status read from the
+    // descriptor the copy goes on to read: one call fewer than a look
+    // first. Whatever it turns out to be is handled by that status.
+    preOpened_.reset();
+    preFor_ = nullptr;
     struct stat st;
     bool haveStat = false;
     int statErr = 0;
-    if (hint != DT_REG || (p_->flags & copyMove)) {
+    if (hint == DT_REG && !(p_->flags & copyMove)) {
+        Fd in(sysOpenAt(s.dirFd, s.base, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW));
+        if (in.ok() && sysFstat(in.get(), &st) == 0) {
+            haveStat = true;
+            dirSetStatus(s.entry, &st);
+            preOpened_ = std::move(in);
+            preStat_ = st;
+            preFor_ = s.entry;
+        }
+    }
+    if (!haveStat) {
         if (sysStatAt(s.dirFd, s.base, &st, AT_SYMLINK_NOFOLLOW) == 0) {
             haveStat = true;
             dirSetStatus(s.entry, &st);
@@ -310,6 +452,15 @@ bool CopyRun::copyEntry(Place& s, Place& d, bool top, unsigned char hint)
             statErr = errno;
         }
     }
+    // Released however the entry ends.
+    struct Release {
+        CopyRun& run;
+        ~Release()
+        {
+            run.preOpened_.reset();
+            run.preFor_ = nullptr;
+        }
+    } release{*this};
     if (p_->showFiles) {
         p_->flags |= p_->showFiles(s.entry, d.entry, p_->userData);
         if (aborted())
@@ -407,6 +558,8 @@ bool CopyRun::descend(Place& s, const struct stat& st, Place& d, DirTarget& dir,
         } else {
             Place cs{srcFd, name, se, &keepSrc};
             Place cd{dir.fd.get(), name, de};
+            cd.fresh = dir.created;
+            cd.swept = &dir.swept;
             if (!copyEntry(cs, cd, false, names.type(i)))
                 allGone = false;
         }
@@ -426,8 +579,8 @@ void CopyRun::finishDir(Place& d, DirTarget& dir)
 {
     if (dir.fd.ok() && dir.fixMode && sysFchmod(dir.fd.get(), dir.finalMode) != 0)
         report(d.entry, errno);
-    // A move keeps the times, as mv does; set last, since filling the
-    // directory changed them.
+    // The source's times, set last, since filling the directory changed
+    // them.
     if (dir.fd.ok() && dir.setTimes && sysFutimens(dir.fd.get(), dir.times) != 0)
         report(d.entry, errno);
     dir.fd.reset();
@@ -707,7 +860,7 @@ Outcome CopyRun::copyDir(const struct stat& st, Place& d, DirTarget* dir)
         dir->created = created;
         dir->finalMode = finalMode;
         dir->fixMode = created && createMode != finalMode;
-        dir->setTimes = created && (p_->flags & copyMove);
+        dir->setTimes = created && keepTimes_;
         dir->times[0] = st.st_atim;
         dir->times[1] = st.st_mtim;
     } else if (created && createMode != finalMode && sysFchmod(fd.get(), finalMode) != 0) {
@@ -800,6 +953,12 @@ int CopyRun::copySpan(int in, int out, int64_t limit, int64_t& done, int64_t tot
                 range = false;  // nothing where the size promised data: read to be sure
                 continue;
             }
+            // The whole file as its size said: no call just to meet its end
+            // (a third of the calls for a tree of small files).
+            if (n > 0 && limit < 0 && done + n == total) {
+                done += n;
+                return progress(done, total) ? 0 : 2;
+            }
             // Keep each call short enough that progress (and Stop) is seen
             // often on slow disks, and long enough to cost nothing on fast ones.
             int64_t took = monotonicMs() - start;
@@ -883,11 +1042,17 @@ Outcome CopyRun::copyRegular(Place& s, bool follow, Place& d)
     // O_NONBLOCK: should the name have become a pipe or device since it was
     // looked at, opening it must not hang or start a tape; fstat refuses it.
     int how = O_RDONLY | O_CLOEXEC | O_NONBLOCK | (follow ? 0 : O_NOFOLLOW);
-    Fd in(sysOpenAt(s.dirFd, s.base, how));
+    Fd in;
     struct stat st;
-    if (!in.ok() || sysFstat(in.get(), &st) != 0) {
-        fail(errno);
-        return Outcome::Failed;
+    if (!follow && preFor_ == s.entry && preOpened_.ok()) {
+        in = std::move(preOpened_);
+        st = preStat_;
+    } else {
+        in = Fd(sysOpenAt(s.dirFd, s.base, how));
+        if (!in.ok() || sysFstat(in.get(), &st) != 0) {
+            fail(errno);
+            return Outcome::Failed;
+        }
     }
     if (!follow)
         dirSetStatus(s.entry, &st);
@@ -903,54 +1068,66 @@ Outcome CopyRun::copyRegular(Place& s, bool follow, Place& d)
     gid_t gid = (p_->flags & copySameGroup) ? st.st_gid : static_cast<gid_t>(-1);
     bool setMode = sameRights;
 
-    // New destination: created exclusively under its own name, so nothing
-    // that existed can be touched. Existing one: the checks and questions,
-    // then a temporary file that replaces it when complete, or ("Rename")
-    // a free name beside it, created exclusively as well.
-    std::string tmp;
-    Fd out(sysOpenAt(d.dirFd, d.base, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
-    bool keepBoth = false;
+    // What holds the name decides before any data is written: nothing
+    // (the copy takes the name if it is still free when complete), or an
+    // existing entry, with its checks and questions (replaced by the
+    // complete copy, or kept, the copy taking a free name beside it).
+    Target target = Target::New;
     struct stat dst{};
-    if (!out.ok()) {
-        Outcome stop;
-        if (!mayReplace(errno, s, st, d, dst, stop, keepBoth))
-            return stop;
-    }
-    if (keepBoth) {
-        std::string taken;
-        out = Fd(dirTakeFreeName(d.base, false, [&](const char* name) {
-            return sysOpenAt(d.dirFd, name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-        }, taken));
-        if (!out.ok()) {
+    if (!d.fresh) {
+        if (sysStatAt(d.dirFd, d.base, &dst, AT_SYMLINK_NOFOLLOW) == 0) {
+            Outcome stop;
+            bool keepBoth = false;
+            if (!mayReplace(EEXIST, s, st, d, dst, stop, keepBoth))
+                return stop;
+            target = keepBoth ? Target::KeepBoth : Target::Replace;
+        } else if (errno != ENOENT) {
             fail(errno);
             return Outcome::Failed;
         }
-        takeName(d, taken);
-    } else if (!out.ok()) {
-        if (!sameRights && S_ISREG(dst.st_mode)) {
-            // A replaced file keeps its permissions and, unless asked
-            // otherwise, its owner, as if it had been rewritten in place.
-            mode = dst.st_mode & 0777;
-            setMode = true;
-            if (!(p_->flags & (copySameOwner | copySameGroup))) {
-                uid = dst.st_uid;
-                gid = dst.st_gid;
-            }
+    }
+    if (target == Target::Replace && !sameRights && S_ISREG(dst.st_mode)) {
+        // A replaced file keeps its permissions and, unless asked
+        // otherwise, its owner, as if it had been rewritten in place.
+        mode = dst.st_mode & 0777;
+        setMode = true;
+        if (!(p_->flags & (copySameOwner | copySameGroup))) {
+            uid = dst.st_uid;
+            gid = dst.st_gid;
         }
+    }
+    sweepOnce(d);
+    std::string tmp;
+    Fd out;
+    bool unnamed = false;
+    if (target != Target::Replace && unnamedWorks_) {
+        out = Fd(sysOpenUnnamedAt(d.dirFd, O_WRONLY | O_CLOEXEC, mode));
+        if (out.ok()) {
+            unnamed = true;
+        } else if (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL) {
+            unnamedWorks_ = false;  // none here: a named temporary file instead
+        } else {
+            fail(errno);
+            return Outcome::Failed;
+        }
+    }
+    if (!unnamed) {
         out = Fd(createTemp(tmp, [&](const char* name) {
-            return sysOpenAt(d.dirFd, name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+            return sysOpenAt(d.dirFd, name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                             mode);
         }));
         if (!out.ok()) {
             fail(errno);
             return Outcome::Failed;
         }
     }
-    const char* created = tmp.empty() ? d.base : tmp.c_str();
     auto discard = [&]() {
         out.reset();
         in.reset();
+        if (unnamed)
+            return;  // gone with its descriptor
         int saved = errno;
-        sysUnlinkAt(d.dirFd, created, 0);
+        sysUnlinkAt(d.dirFd, tmp.c_str(), 0);
         errno = saved;
     };
 
@@ -961,24 +1138,45 @@ Outcome CopyRun::copyRegular(Place& s, bool follow, Place& d)
             p_->flags |= copyWriteFailed | copyAbort;
         return Outcome::Failed;
     }
-    if (uid != static_cast<uid_t>(-1) || gid != static_cast<gid_t>(-1))
+    // What the new file already has needs no call: each of these is a
+    // journaled change of its own, a look is not (and the owner and mode a
+    // file gets from its creation are the usual case: the user's own, the
+    // source's rights under the usual umask).
+    struct stat made;
+    bool known = sysFstat(out.get(), &made) == 0;
+    bool ownerSet = known && (uid == static_cast<uid_t>(-1) || made.st_uid == uid) &&
+                    (gid == static_cast<gid_t>(-1) || made.st_gid == gid);
+    if (!ownerSet && (uid != static_cast<uid_t>(-1) || gid != static_cast<gid_t>(-1)))
         sysFchown(out.get(), uid, gid);  // best effort: an ordinary user may not
-    if (p_->flags & copyMove) {
-        struct timespec times[2] = {st.st_atim, st.st_mtim};
-        if (sysFutimens(out.get(), times) != 0) {
-            int err = errno;
-            discard();
-            fail(err);
-            return Outcome::Failed;
-        }
+    bool modeSet = known && ownerSet && (made.st_mode & 07777) == mode;
+    if (setMode && !modeSet && sysFchmod(out.get(), mode) != 0) {
+        int err = errno;
+        discard();
+        fail(err);
+        return Outcome::Failed;
     }
-    if (setMode && sysFchmod(out.get(), mode) != 0) {
+    // The times last: nothing after them may change the data. Nanoseconds
+    // are kept, so a later comparison by time (make, rsync) sees the same
+    // file.
+    struct timespec times[2] = {st.st_atim, st.st_mtim};
+    if (keepTimes_ && sysFutimens(out.get(), times) != 0) {
         int err = errno;
         discard();
         fail(err);
         return Outcome::Failed;
     }
     in.reset();
+    if (unnamed) {
+        bool retry = false;
+        Outcome o = placeUnnamed(s, st, d, out, target, retry);
+        if (!retry)
+            return o;
+        // The file could not be given a name here (a /proc that refuses,
+        // a file system that cannot link): once more with a named one.
+        out.reset();
+        unnamedWorks_ = false;
+        return copyRegular(s, follow, d);
+    }
     // A failing close can be the first word of a write that never reached
     // the disk (NFS, quotas): the copy counts as not written.
     if (!out.close()) {
@@ -986,9 +1184,126 @@ Outcome CopyRun::copyRegular(Place& s, bool follow, Place& d)
         p_->flags |= copyWriteFailed | copyAbort;
         return Outcome::Failed;
     }
-    if (!tmp.empty() && !renameOver(d, tmp))
+    return placeTemp(s, st, d, tmp, target);
+}
+
+// Gives the complete unnamed file `out` its name (New) or a free one beside
+// it (KeepBoth), then closes it. A name taken meanwhile is asked about as
+// any existing destination; a replacement goes through a named temporary
+// file renamed over the old entry. `retry` is set, with nothing done, when
+// linking fails for another reason than a taken name.
+Outcome CopyRun::placeUnnamed(Place& s, const struct stat& from, Place& d, Fd& out,
+                              Target target, bool& retry)
+{
+    std::string named;  // the name it got
+    if (target == Target::New) {
+        if (sysLinkFdAt(out.get(), d.dirFd, d.base) == 0) {
+            named = d.base;
+        } else if (errno != EEXIST) {
+            retry = true;
+            return Outcome::Failed;
+        } else {
+            struct stat dst;
+            Outcome stop;
+            bool keepBoth = false;
+            if (!mayReplace(EEXIST, s, from, d, dst, stop, keepBoth))
+                return stop;
+            if (!keepBoth) {
+                std::string tmp;
+                if (createTemp(tmp, [&](const char* name) {
+                        return sysLinkFdAt(out.get(), d.dirFd, name);
+                    }) != 0) {
+                    fail(errno);
+                    return Outcome::Failed;
+                }
+                if (!out.close()) {
+                    int saved = errno;
+                    sysUnlinkAt(d.dirFd, tmp.c_str(), 0);
+                    errno = saved;
+                    p_->flags |= copyWriteFailed | copyAbort;
+                    return Outcome::Failed;
+                }
+                return placeTemp(s, from, d, tmp, Target::Replace);
+            }
+            target = Target::KeepBoth;
+        }
+    }
+    if (target == Target::KeepBoth) {
+        if (dirTakeFreeName(d.base, false, [&](const char* name) {
+                return sysLinkFdAt(out.get(), d.dirFd, name);
+            }, named) != 0) {
+            fail(errno);
+            return Outcome::Failed;
+        }
+    }
+    // A failing close can be the first word of a write that never reached
+    // the disk (NFS, quotas): the copy counts as not written, and the name
+    // it just took, free before, goes again.
+    if (!out.close()) {
+        int saved = errno;
+        sysUnlinkAt(d.dirFd, named.c_str(), 0);
+        errno = saved;
+        p_->flags |= copyWriteFailed | copyAbort;
         return Outcome::Failed;
+    }
+    if (target == Target::KeepBoth)
+        takeName(d, named);
     return Outcome::Done;
+}
+
+// Puts the complete temporary file `tmp` where it belongs. A name that was
+// free when the copy began but is taken now is asked about as any existing
+// destination; whatever does not take the copy removes it.
+Outcome CopyRun::placeTemp(Place& s, const struct stat& from, Place& d, const std::string& tmp,
+                           Target target)
+{
+    auto discard = [&]() {
+        int saved = errno;
+        sysUnlinkAt(d.dirFd, tmp.c_str(), 0);
+        errno = saved;
+    };
+    if (target == Target::Replace)
+        return renameOver(d, tmp) ? Outcome::Done : Outcome::Failed;
+    if (target == Target::New) {
+        if (placeNew(d.dirFd, tmp.c_str(), d.base) == 0)
+            return Outcome::Done;
+        int err = errno;
+        struct stat dst;
+        Outcome stop;
+        bool keepBoth = false;
+        if (err != EEXIST) {
+            discard();
+            fail(err);
+            return Outcome::Failed;
+        }
+        if (!mayReplace(err, s, from, d, dst, stop, keepBoth)) {
+            discard();
+            return stop;
+        }
+        if (!keepBoth)
+            return renameOver(d, tmp) ? Outcome::Done : Outcome::Failed;
+    }
+    std::string taken;
+    if (dirTakeFreeName(d.base, false, [&](const char* name) {
+            return placeNew(d.dirFd, tmp.c_str(), name);
+        }, taken) != 0) {
+        int err = errno;
+        discard();
+        fail(err);
+        return Outcome::Failed;
+    }
+    takeName(d, taken);
+    return Outcome::Done;
+}
+
+// Before the first file goes into a directory the run did not create,
+// what killed runs left there goes.
+void CopyRun::sweepOnce(Place& d)
+{
+    if (d.fresh || !d.swept || *d.swept)
+        return;
+    *d.swept = true;
+    sweepTemps(d.dirFd);
 }
 
 Outcome CopyRun::copyLink(Place& s, const struct stat& st, Place& d)
@@ -1000,10 +1315,11 @@ Outcome CopyRun::copyLink(Place& s, const struct stat& st, Place& d)
         fail(errno);
         return Outcome::Failed;
     }
-    // A move keeps the link's own times, as mv does; a link whose times
-    // cannot be set is taken back.
+    // A link is whole from the moment it is made, so a new one takes its
+    // name at once; it keeps its own times (a move always does, as mv), and
+    // one whose times cannot be set is taken back.
     auto keepTimes = [&](const char* name) {
-        if (!(p_->flags & copyMove))
+        if (!keepTimes_)
             return true;
         struct timespec times[2] = {st.st_atim, st.st_mtim};
         if (sysUtimensAt(d.dirFd, name, times, AT_SYMLINK_NOFOLLOW) == 0)
@@ -1040,6 +1356,7 @@ Outcome CopyRun::copyLink(Place& s, const struct stat& st, Place& d)
             return progress(100, 100) ? Outcome::Done : Outcome::Failed;
         }
         std::string tmp;
+        sweepOnce(d);
         if (createTemp(tmp, [&](const char* name) {
                 return sysSymlinkAt(target.c_str(), d.dirFd, name);
             }) != 0) {
@@ -1083,6 +1400,12 @@ bool validEntries(Udch* a, Udch* b, CopyParams* p)
 
 // ---- interfaces ---------------------------------------------------------------
 
+bool cpyIsTempName(const char* name)
+{
+    return name && std::strncmp(name, kTempMark, kTempMarkLen) == 0 &&
+           tempOwnerPid(name + kTempMarkLen) > 0;
+}
+
 uint32_t RecursiveCopy(Udch* source, Udch* destination, CopyParams* params)
 {
     if (!validEntries(source, destination, params))
@@ -1104,6 +1427,8 @@ uint32_t RecursiveCopy(Udch* source, Udch* destination, CopyParams* params)
     }
     Place s{top.srcDir.get(), top.srcBase.c_str(), source};
     Place d{top.dstDir.get(), top.dstBase.c_str(), destination};
+    bool swept = false;
+    d.swept = &swept;
     run.copyEntry(s, d, true, DT_UNKNOWN);
     run.flushRemovals();
     return params->flags;
@@ -1125,6 +1450,8 @@ uint32_t CopyFile(Udch* source, Udch* destination, CopyParams* params)
     }
     Place s{top.srcDir.get(), top.srcBase.c_str(), source};
     Place d{top.dstDir.get(), top.dstBase.c_str(), destination};
+    bool swept = false;
+    d.swept = &swept;
     struct stat st;
     if (sysStatAt(s.dirFd, s.base, &st, AT_SYMLINK_NOFOLLOW) != 0) {
         params->flags |= copyFailed | copyReport;

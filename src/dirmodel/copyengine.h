@@ -15,13 +15,22 @@
 //    it would select every name;
 //  - without "Same Rights" a copy never gets more access than its source
 //    (its bits less the umask; files lose their execute bits);
-//  - a move by copying keeps modification times, and removes its sources
-//    only after the copies were synced to disk (one sync per batch);
+//  - copies keep their sources' access and modification times (files,
+//    links, and directories once filled), unless cpyKeepTimes is off; a
+//    move by copying always keeps them, and removes its sources only after
+//    the copies were synced to disk (one sync per batch);
 //  - holes of sparse files stay holes;
-//  - an existing destination is replaced only by renaming a complete copy
-//    over it, or kept ("Rename"), the copy taking the first free numbered
-//    name beside it by an exclusive create; a failed, full or stopped copy
-//    removes its own partial file and leaves any old destination as it was;
+//  - a file's data is written beside its destination to a file without a
+//    name (where the file system has them) or under a temporary name
+//    (cpyIsTempName), and takes its name only once data, mode and times
+//    are complete: a run killed at any moment leaves at its name nothing or
+//    what was there before, never a part. A new destination takes the name
+//    only if it is still free; an existing one is replaced by a rename, or
+//    kept ("Rename"), the copy taking the first free numbered name beside
+//    it; a failed, full or stopped copy removes its file and leaves any old
+//    destination as it was. A temporary file a killed run left behind is
+//    removed by the next run that writes into the directory (see
+//    cpyStaleTempSeconds);
 //  - a moved source is removed only after its copy completed; a move
 //    renames a directory only when no filter and no per-entry question
 //    could have kept part of it, so they apply exactly as in a copy;
@@ -135,5 +144,25 @@ uint32_t RecursiveRemove(const char* path, const char* removePattern, const char
 // The first progress call of a remove run is always made. Tests set 0 to see
 // every call.
 extern int cpyProgressIntervalMs;
+
+// ---- settings and temporary files ----------------------------------------------
+
+// Copies keep their sources' access and modification times (true, the
+// default; start-up sets it from the resource "copyKeepsTimes"). Off,
+// copies get the time they were made, except in a move, which always keeps
+// them as mv does.
+extern bool cpyKeepTimes;
+
+// True for a name the engine gives a file while writing it:
+// ".vantor-copy.<pid>.XXXXXX", six letters or digits at the end.
+bool cpyIsTempName(const char* name);
+
+// A run that is about to write into a directory it did not create first
+// removes what killed runs left there: names of cpyIsTempName whose process
+// is gone, that are plain files of the user's, and whose status has not
+// changed for this many seconds (a run on another machine sharing the
+// directory has a pid unknown here, but keeps touching its file). Links,
+// directories and anything else are never touched. Tests set 0.
+extern int cpyStaleTempSeconds;
 
 }  // namespace vantor

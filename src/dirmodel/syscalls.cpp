@@ -30,6 +30,9 @@ struct FaultState {
     int armed = 0;
     long hits = 0;
     bool hideTypes = false;
+    int hookKind = -1;
+    long hookNth = 0;
+    void (*hook)() = nullptr;
 };
 FaultState gFault;
 
@@ -38,6 +41,8 @@ inline bool faultHit(SysCall kind)
 {
     int k = static_cast<int>(kind);
     long n = ++gFault.calls[k];
+    if (k == gFault.hookKind && n == gFault.hookNth)
+        gFault.hook();
     for (int i = 0; i < gFault.armed; ++i) {
         const Fault& f = gFault.faults[i];
         if (f.kind == k && n >= f.first && n <= f.last) {
@@ -56,7 +61,7 @@ const char* sysCallName(SysCall kind)
     static const char* const names[kSysCallKinds] = {
         "open", "stat", "read", "write", "copy_file_range", "close", "mkdir",
         "rename", "rename-noreplace", "unlink", "symlink", "readlink", "chmod", "chown", "readdir",
-        "lseek", "ftruncate", "utimens", "sync"};
+        "lseek", "ftruncate", "utimens", "sync", "place", "open-unnamed"};
     int k = static_cast<int>(kind);
     return k >= 0 && k < kSysCallKinds ? names[k] : "?";
 }
@@ -80,6 +85,13 @@ void sysFaultAdd(SysCall kind, long nth, int err, long count)
 void sysFaultClear()
 {
     gFault = FaultState();
+}
+
+void sysCallHookSet(SysCall kind, long nth, void (*fn)())
+{
+    gFault.hookKind = fn ? static_cast<int>(kind) : -1;
+    gFault.hookNth = nth;
+    gFault.hook = fn;
 }
 
 long sysCallCount(SysCall kind)
@@ -167,6 +179,31 @@ int sysRenameNoReplace(int oldDirFd, const char* oldName, int newDirFd, const ch
     if (faultHit(SysCall::RenameNoReplace))
         return -1;
     return renameat2(oldDirFd, oldName, newDirFd, newName, RENAME_NOREPLACE);
+}
+
+int sysPlaceAt(int oldDirFd, const char* oldName, int newDirFd, const char* newName)
+{
+    if (faultHit(SysCall::Place))
+        return -1;
+    return renameat2(oldDirFd, oldName, newDirFd, newName, RENAME_NOREPLACE);
+}
+
+int sysLinkFdAt(int fd, int dirFd, const char* name)
+{
+    if (faultHit(SysCall::Place))
+        return -1;
+    // Through /proc: linking by the descriptor itself (AT_EMPTY_PATH) needs
+    // a privilege an ordinary user lacks.
+    char path[40];
+    snprintf(path, sizeof path, "/proc/self/fd/%d", fd);
+    return linkat(AT_FDCWD, path, dirFd, name, AT_SYMLINK_FOLLOW);
+}
+
+int sysOpenUnnamedAt(int dirFd, int flags, mode_t mode)
+{
+    if (faultHit(SysCall::OpenUnnamed))
+        return -1;
+    return openat(dirFd, ".", flags | O_TMPFILE, mode);
 }
 
 int sysUnlinkAt(int dirFd, const char* name, int flags)

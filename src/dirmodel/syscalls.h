@@ -34,6 +34,8 @@ enum class SysCall : int {
     Truncate,    // ftruncate
     Utimes,      // utimensat, futimens
     Sync,        // syncfs, fdatasync
+    Place,       // a finished copy put onto its name: renameat2 RENAME_NOREPLACE, linkat
+    OpenUnnamed, // openat O_TMPFILE
     Count_
 };
 constexpr int kSysCallKinds = static_cast<int>(SysCall::Count_);
@@ -48,6 +50,11 @@ void sysFaultAdd(SysCall kind, long nth, int err, long count = 1);
 void sysFaultClear();                 // disarms every fault and zeroes every counter
 long sysCallCount(SysCall kind);      // calls of `kind` since the last clear
 long sysFaultsHit();                  // calls failed on purpose since the last clear
+// Calls `fn` just before call number `nth` (counted as the faults count)
+// of `kind` is made, one hook at a time (until sysFaultClear): a test that
+// runs the engine in a child process stops it there, to look at what an
+// interruption at that moment would leave.
+void sysCallHookSet(SysCall kind, long nth, void (*fn)());
 // Makes sysReadDir report every type as DT_UNKNOWN, as a file system that
 // records none does (until sysFaultClear).
 void sysHideDirTypes(bool hide);
@@ -65,6 +72,18 @@ int sysRenameAt(int oldDirFd, const char* oldName, int newDirFd, const char* new
 // Renames only when nothing exists at the new name (EEXIST otherwise); on a
 // file system without that guarantee it fails with EINVAL.
 int sysRenameNoReplace(int oldDirFd, const char* oldName, int newDirFd, const char* newName);
+// The same, for a finished copy written under a temporary name: put onto
+// the name it is for, never over anything (counted apart from the moves'
+// renames, so a test can make those cross file systems and still copy).
+int sysPlaceAt(int oldDirFd, const char* oldName, int newDirFd, const char* newName);
+// Gives the unnamed file `fd` (sysOpenUnnamedAt) the name `name` in
+// `dirFd`, never over anything (EEXIST); counted as a Place.
+int sysLinkFdAt(int fd, int dirFd, const char* name);
+// An unnamed file in the directory `dirFd` (O_TMPFILE): it has no name
+// until sysLinkFdAt gives it one and is gone with its last descriptor.
+// EOPNOTSUPP (or EISDIR, EINVAL from older kernels) where the file system
+// or the kernel has none.
+int sysOpenUnnamedAt(int dirFd, int flags, mode_t mode);
 int sysUnlinkAt(int dirFd, const char* name, int flags);
 int sysSymlinkAt(const char* target, int dirFd, const char* name);
 ssize_t sysReadlinkAt(int dirFd, const char* name, char* buf, size_t size);

@@ -16,6 +16,7 @@
 
 #include "app/globals.h"
 #include "app/registry.h"
+#include "dirmodel/copyengine.h"
 #include "dirmodel/direntry.h"
 #include "filewin/filewin.h"
 #include "filewin/icons.h"
@@ -114,6 +115,7 @@ void vantorMain(int argc, char** argv) {
         fflush(stdout);
         exit(1);
     }
+    cpyKeepTimes = appResourceFlag("copyKeepsTimes", "CopyKeepsTimes", true);
     mwinCrPixmaps();
     installHooks();
 

@@ -60,7 +60,37 @@ TEST(Fallback, StyleLineFirstThenResourcesEndingInNull) {
     EXPECT_STREQ(fallbackres[0], "Style \"vantor@Programs\"  NoTitle, Sticky, WindowListSkip");
     size_t n = 1;
     for (; fallbackres[n]; n++) EXPECT_NE(strchr(fallbackres[n], ':'), nullptr) << fallbackres[n];
-    EXPECT_EQ(n, 1 + 35 * 2 + 80u);  // style line, accelerator pairs, other resources
+    EXPECT_EQ(n, 1 + 35 * 2 + 81u);  // style line, accelerator pairs, other resources
+}
+
+// The copy engine's keep-times setting comes from "copyKeepsTimes": on in
+// the built-in defaults, off when the user says so in any Boolean spelling;
+// what is not a Boolean leaves the caller's default.
+TEST(Globals, CopyKeepsTimesResource) {
+    ASSERT_NE(display, nullptr);
+    EXPECT_TRUE(appResourceFlag("copyKeepsTimes", "CopyKeepsTimes", false));
+    XrmDatabase db = XtDatabase(display);
+    const struct {
+        const char* line;
+        bool fallback;
+        bool want;
+    } rows[] = {
+        {"vantor*copyKeepsTimes: False", true, false},
+        {"vantor*copyKeepsTimes:   no  ", true, false},
+        {"vantor*copyKeepsTimes: yes", false, true},
+        {"vantor*copyKeepsTimes: sometimes", true, true},
+        {"vantor*copyKeepsTimes: sometimes", false, false},
+        {"vantor.copyKeepsTimes: off", true, false},  // last: it outranks the others
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.line);
+        XrmPutLineResource(&db, row.line);
+        EXPECT_EQ(appResourceFlag("copyKeepsTimes", "CopyKeepsTimes", row.fallback), row.want);
+        std::string line = row.line;
+        XrmPutLineResource(&db, (line.substr(0, line.find(':')) + ": True").c_str());
+    }
+    EXPECT_TRUE(appResourceFlag("copyKeepsTimes", "CopyKeepsTimes", false));
+    EXPECT_FALSE(appResourceFlag("noSuchResource", "NoSuchResource", false));
 }
 
 class GlobalsGui : public GuiTest {};

@@ -1,4 +1,5 @@
 // The copy run controller over real scratch trees.
+#include <algorithm>
 #include <climits>
 #include <sys/stat.h>
 #include <cstring>
@@ -426,6 +427,55 @@ TEST_F(CopyRunTest, WholeRunFiguresCountEntriesAndBytes)
             }
         }
         EXPECT_EQ(v.lines.back().find(" of ") != std::string::npos, count) << v.lines.back();
+    }
+}
+
+// The files inside a copied directory count as much as files named alone:
+// their bytes go into the run's figures whether or not the engine made a
+// progress call while each was copied (small files get none).
+TEST_F(CopyRunTest, BytesOfFilesInsideDirectoriesCount)
+{
+    mkdir(tmp.at("src/tree").c_str(), 0755);
+    int64_t inTree = 0;
+    for (int d = 0; d < 3; ++d) {
+        std::string dir = tmp.at("src/tree/d" + std::to_string(d));
+        mkdir(dir.c_str(), 0755);
+        for (int f = 0; f < 5; ++f) {
+            writeFile(dir + "/f" + std::to_string(f), std::string(1000 + 100 * f, 'x'));
+            inTree += 1000 + 100 * f;
+        }
+    }
+    const int64_t lastSize = 300 * 1024;
+    writeFile(tmp.at("src/last"), std::string(lastSize, 'y'));
+    const struct {
+        const char* what;
+        int engineIntervalMs;
+    } rows[] = {
+        {"a progress call at every step", 0},
+        {"only the first call of each source", INT_MAX},
+    };
+    clock.step = 60;  // every call the engine makes is shown
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        cpyProgressIntervalMs = row.engineIntervalMs;
+        CopyRecorder v;
+        CopyRunner runner(v, clock.fn());
+        std::string dest = tmp.at(std::string("dst/") + (row.engineIntervalMs ? "b" : "a"));
+        RunOutcome o = runner.cpyStart(request({"src/tree", "src/last"}, dest));
+        ASSERT_EQ(o.end, RunEnd::Succeeded) << o.message;
+        ASSERT_FALSE(v.figures.empty());
+        EXPECT_EQ(v.figures.back().bytesTotal, inTree + lastSize);
+        int64_t most = 0;
+        for (size_t i = 0; i < v.figures.size(); ++i) {
+            if (i > 0) {
+                EXPECT_GE(v.figures[i].bytesDone, v.figures[i - 1].bytesDone);
+            }
+            most = std::max(most, v.figures[i].bytesDone);
+        }
+        // The last progress call is made while "last" is copied, after the
+        // whole tree: everything shows as done.
+        EXPECT_EQ(most, inTree + lastSize) << v.lines.back();
+        EXPECT_EQ(v.lines.back().find("0 bytes of"), std::string::npos) << v.lines.back();
     }
 }
 

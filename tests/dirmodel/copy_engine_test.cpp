@@ -127,14 +127,31 @@ TEST_F(CopyTest, SameOwnerChangesOnlyWhatTheRunCreated)
 TEST_F(CopyTest, OwnerChangeFailureIsSilent)
 {
     writeFile(at("a"), "data");
+    // Someone else's file (or one of another group of ours), so the copy
+    // has an owner to change; a copy that already has the source's owner
+    // and group is not asked to change them at all.
+    bool differs = geteuid() == 0 && chown(at("a").c_str(), 4321, 4321) == 0;
+    if (!differs) {
+        gid_t groups[64];
+        int n = getgroups(64, groups);
+        for (int i = 0; i < n && !differs; ++i)
+            differs = groups[i] != getegid() && chown(at("a").c_str(), -1, groups[i]) == 0;
+    }
     sysFaultSet(SysCall::Chown, 1, EPERM, 1000);
     Recorder rec;
     CopyParams p = rec.params(copySameOwner | copySameGroup);
     uint32_t flags = copyTree(at("a"), at("b"), p);
     EXPECT_FALSE(flags & (copyFailed | copyAbort));
-    EXPECT_EQ(sysFaultsHit(), 1);
+    EXPECT_EQ(sysFaultsHit(), differs ? 1 : 0);
     EXPECT_EQ(readFile(at("b")), "data");
     EXPECT_TRUE(rec.errors.empty());
+
+    // The owner and group the copy got by its creation: no change asked.
+    writeFile(at("c"), "mine");
+    sysFaultClear();
+    copyTree(at("c"), at("d"), p);
+    EXPECT_EQ(sysCallCount(SysCall::Chown), 0);
+    EXPECT_EQ(readFile(at("d")), "mine");
 }
 
 // ---- existing destinations: ask, skip, overwrite, "All" -----------------------
@@ -192,7 +209,7 @@ TEST_F(CopyTest, ExistingDestinationFollowsOptionsAndAnswers)
         EXPECT_EQ(flags & row.mustLack, 0u) << std::hex << flags;
         EXPECT_EQ(snapshot(at("src")).size(), 4u);  // a copy never touches the source
         for (const auto& [rel, node] : snapshot(at("dst")))
-            EXPECT_EQ(rel.find(".vantor~"), std::string::npos) << rel;
+            EXPECT_FALSE(cpyIsTempName(rel.substr(rel.rfind('/') + 1).c_str())) << rel;
     }
 }
 

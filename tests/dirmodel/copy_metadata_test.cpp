@@ -1,6 +1,8 @@
 // What a copy keeps beside the data: holes of sparse files, and the
-// modification times of a move across file systems.
+// access and modification times.
 #include <climits>
+#include <cstring>
+#include <ctime>
 #include <sys/time.h>
 
 #include "copy_testutil.h"
@@ -103,6 +105,104 @@ TEST_F(CopyMetadata, MoveAcrossFileSystemsKeepsModificationTimes)
         ASSERT_EQ(lstat(at(std::string("dst/") + n).c_str(), &st), 0) << n;
         EXPECT_EQ(st.st_mtime, when + 17) << n;
         when += 100;
+    }
+}
+
+// A copy keeps its source's access and modification times to the
+// nanosecond: a file whichever way it is written (a new name, one that
+// replaces an old file, one kept beside it), a link itself, and a directory
+// once it is filled. With cpyKeepTimes off a copy is as new as the moment
+// it is made, except in a move.
+TEST_F(CopyMetadata, CopiesKeepTheirSourcesTimes)
+{
+    struct Case {
+        const char* what;
+        bool keep;
+        uint32_t flags;
+        uint32_t answer;   // to the overwrite question
+        bool old;          // old entries wait at the destination
+        bool otherFs;      // a move that copies
+        bool named;        // no unnamed files: named temporary files
+    };
+    const Case cases[] = {
+        {"copy", true, copyRecursive, copyYes, false, false, false},
+        {"copy, named temporary files", true, copyRecursive, copyYes, false, false, true},
+        {"copy replacing old files", true, copyRecursive, copyYes, true, false, false},
+        {"copy kept beside old files", true, copyRecursive, copyRename, true, false, false},
+        {"copy with Same Rights, Owner, Group", true,
+         copyRecursive | copySameRights | copySameOwner | copySameGroup, copyYes, false, false,
+         false},
+        {"copy by read/write", true, copyRecursive, copyYes, false, false, false},
+        {"move across file systems, times off", false, copyRecursive | copyMove, copyYes, false,
+         true, false},
+        {"copy, times off", false, copyRecursive, copyYes, false, false, false},
+    };
+    // Names and the times given to them: atime, mtime (with nanoseconds).
+    const char* names[] = {"sub/f", "g", "link", "sub", ""};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        removeTree(at("src"));
+        removeTree(at("dst"));
+        makeDir(at("src"));
+        makeDir(at("src/sub"));
+        writeFile(at("src/sub/f"), std::string(70000, 'f'));
+        writeFile(at("src/g"), "more");
+        makeLink("g", at("src/link"));
+        if (c.old) {
+            makeDir(at("dst"));
+            writeFile(at("dst/g"), "old g");
+            makeLink("elsewhere", at("dst/link"));
+        }
+        time_t when = 1000000000;  // 2001
+        for (const char* n : names) {
+            struct timespec t[2] = {{when, 123456789}, {when + 17, 987654321}};
+            ASSERT_EQ(utimensat(AT_FDCWD, at(std::string("src/") + n).c_str(), t,
+                                AT_SYMLINK_NOFOLLOW), 0);
+            when += 100;
+        }
+        sysFaultClear();
+        if (c.otherFs)
+            sysFaultAdd(SysCall::RenameNoReplace, 1, EXDEV, LONG_MAX);
+        if (c.named)
+            sysFaultAdd(SysCall::OpenUnnamed, 1, EOPNOTSUPP, LONG_MAX);
+        if (std::strstr(c.what, "read/write"))
+            sysFaultAdd(SysCall::CopyRange, 1, ENOSYS, LONG_MAX);
+        cpyKeepTimes = c.keep;
+        Recorder r;
+        r.overwriteDefault = c.answer;
+        CopyParams p = r.params(c.flags);
+        time_t before = time(nullptr);
+        uint32_t flags = copyTree(at("src"), at("dst"), p);
+        cpyKeepTimes = true;
+        EXPECT_FALSE(flags & copyFailed);
+        bool kept = c.keep || (c.flags & copyMove);
+        when = 1000000000;
+        for (const char* n : names) {
+            SCOPED_TRACE(*n ? n : "the top");
+            std::string rel = n;
+            if (rel.empty() && c.old) {
+                when += 100;
+                continue;  // merged into: the user's directory, not a copy
+            }
+            // "Rename" puts the copy of a file that existed beside it.
+            if (c.answer == copyRename && (rel == "g" || rel == "link"))
+                rel += " (2)";
+            struct stat st;
+            ASSERT_EQ(lstat(at("dst/" + rel).c_str(), &st), 0) << rel;
+            if (kept) {
+                EXPECT_EQ(st.st_mtim.tv_sec, when + 17);
+                EXPECT_EQ(st.st_mtim.tv_nsec, 987654321);
+                EXPECT_EQ(st.st_atim.tv_sec, when);
+                EXPECT_EQ(st.st_atim.tv_nsec, 123456789);
+            } else {
+                EXPECT_GE(st.st_mtime, before);
+            }
+            when += 100;
+        }
+        if (c.answer == copyRename) {
+            EXPECT_EQ(readFile(at("dst/g")), "old g");
+        }
+        EXPECT_EQ(readFile(at("dst/sub/f")), std::string(70000, 'f'));
     }
 }
 

@@ -247,7 +247,10 @@ xdotool key Return
 xdotool click 1
 kill -CONT "$pid"
 want_window "Copy Process" >/dev/null
-ls -a "$fix/dst" | grep -q huge || fail "the long copy had not started when it was stopped"
+# The copy is written to a file without a name until it is complete, so
+# what shows that it had started is the program holding the source open.
+ls -l "/proc/$pid/fd" 2>/dev/null | grep -qF "$fix/src/huge" ||
+    fail "the long copy had not started when it was stopped"
 shot copy-break-e2e
 press_box "Copy Process" middle
 want_window "Copy End" >/dev/null
