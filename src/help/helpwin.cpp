@@ -9,7 +9,7 @@
 #include <cstdio>
 
 #include "filewin/icons.h"
-#include "filewin/trace.h"
+#include "probe/probe.h"
 #include "help/model/helpfile.h"
 #include "help/model/helplist.h"
 #include "kit/controls.h"
@@ -71,7 +71,7 @@ const MnuHelp menuHelpKeys[] = {
 // "modified M", then "name x y" (the middle of each control in the shell
 // window's coordinates; the entry fields by their column).
 void publish(HelpWindow* h) {
-    if (!trace::enabled() || !h || !h->shell || !XtIsRealized(h->shell)) return;
+    if (!probe::on() || !h || !h->shell || !XtIsRealized(h->shell)) return;
     Udch* cur = h->editor ? h->editor->current : nullptr;
     std::string text = std::string("key ") + (cur ? hlpListSection(cur) : "") + "\n";
     text += "modified " + std::to_string(h->modified) + "\n";
@@ -109,7 +109,7 @@ void publish(HelpWindow* h) {
         text += std::string(c.first) + " " + std::to_string(x - sx + wd / 2) + " " +
                 std::to_string(y - sy + ht / 2) + "\n";
     }
-    trace::noteProperty(h->shell, "_VANTOR_HELP", text);
+    probe::property(h->shell, "_VANTOR_HELP", text);
 }
 
 // The selected entry's help text into the text area.
