@@ -283,8 +283,8 @@ close_with "$twid" Toolbar _VANTOR_CONTROLS Cancel
 want_win hwid Help _VANTOR_HELP
 activate "$hwid"
 # (Close has the keyboard at first)
-button_help "$hwid" _VANTOR_HELP mod "Change the entry"
-button_help "$hwid" _VANTOR_HELP close "Close the help window"
-field_help "$hwid" _VANTOR_HELP title "The title of the entry" shift+Tab "The key of the entry"
-field_help "$hwid" _VANTOR_HELP text "The help text of the entry" ctrl+Tab "Close the help window"
+button_help "$hwid" _VANTOR_CONTROLS Mod "Change the entry"
+button_help "$hwid" _VANTOR_CONTROLS Close "Close the help window"
+field_help "$hwid" _VANTOR_CONTROLS Title "The title of the entry" shift+Tab "The key of the entry"
+field_help "$hwid" _VANTOR_CONTROLS Helptext "The help text of the entry" ctrl+Tab "Close the help window"
 pass "Help: Close and Mod under the pointer, Title, Identity and the help text with the keyboard"

@@ -109,12 +109,12 @@ pass "Help > Main window selected MWIN_HELP"
 
 # ---- edit, Mod, File > Save Help File ----------------------------------------------
 activate "$hwid"
-hover _VANTOR_HELP "$hwid" text
+hover _VANTOR_CONTROLS "$hwid" Helptext
 want_message "The help text of the entry" "$hwid"
 xdotool click 1
 xdotool key ctrl+slash
 xdotool type 'Edited end to end'
-hover _VANTOR_HELP "$hwid" mod
+hover _VANTOR_CONTROLS "$hwid" Mod
 xdotool click 1
 want_help "modified 1"
 want_help "help Edited end to end"
