@@ -2,7 +2,6 @@
 // benchmarks (filewin/probes.h); built only with VANTOR_PROBE.
 #include "filewin/probes.h"
 
-#include <X11/Xatom.h>
 #include <Xm/Xm.h>
 #include <algorithm>
 #include <cstdio>

@@ -99,26 +99,27 @@ void publishControls(Widget shell) {
     setShellProperty(shell, "_VANTOR_CONTROLS", out.text);
 }
 
-// Shells waiting for the next idle moment, by window: one destroyed
-// meanwhile is no longer found under it.
+// Shells waiting to be published, by window: one destroyed meanwhile is
+// no longer found under it. A timer rather than a work procedure, so that
+// a test pumping the queue in process sees them too; a configure that
+// comes after it publishes again.
 std::vector<Window> pendingShells;
-XtWorkProcId pendingProc = 0;
+XtIntervalId pendingTimer = 0;
 
-Boolean publishPending(XtPointer) {
-    pendingProc = 0;
+void publishPending(XtPointer, XtIntervalId*) {
+    pendingTimer = 0;
     std::vector<Window> todo;
     todo.swap(pendingShells);
     for (Window win : todo) {
         Widget shell = XtWindowToWidget(probeDisplay, win);
         if (shell && XtIsShell(shell)) publishControls(shell);
     }
-    return True;
 }
 
 void schedule(Window win) {
     if (std::find(pendingShells.begin(), pendingShells.end(), win) == pendingShells.end())
         pendingShells.push_back(win);
-    if (!pendingProc) pendingProc = XtAppAddWorkProc(probeApp, publishPending, nullptr);
+    if (!pendingTimer) pendingTimer = XtAppAddTimeOut(probeApp, 0, publishPending, nullptr);
 }
 
 // The toolkit's own dispatchers, which ours hand every event on to.
@@ -175,11 +176,6 @@ void line(const std::string& text) {
     if (!on()) return;
     fprintf(stderr, "vantor: %s\n", text.c_str());
     fflush(stderr);
-}
-
-void republish(Widget w) {
-    Widget shell = shellOf(w);
-    if (on() && probeDisplay && shell && XtIsRealized(shell)) schedule(XtWindow(shell));
 }
 
 }  // namespace probe

@@ -14,7 +14,7 @@
 // blanks written as "_", and its middle in the shell window's coordinates,
 // in the order of the widget tree; a name met again in the same window is
 // written "name#2", "name#3" and so on. It is published whenever the shell
-// is mapped or configured, once the program is idle. Every message area
+// is mapped or configured. Every message area
 // mirrors what it shows in _VANTOR_MESSAGE.
 #pragma once
 #include <X11/Intrinsic.h>
@@ -26,7 +26,6 @@ namespace probe {
 
 #ifdef VANTOR_PROBE
 
-constexpr bool kBuilt = true;
 // VANTOR_TRACE is set; mode() is its value (nullptr when unset).
 bool on();
 const char* mode();
@@ -37,19 +36,14 @@ void install();
 void property(Widget w, const char* name, const std::string& value);
 // "vantor: <text>" on standard error, flushed.
 void line(const std::string& text);
-// The controls of the shell that holds `w`, published now rather than at
-// the next map or configure (its controls changed without either).
-void republish(Widget w);
 
 #else
 
-constexpr bool kBuilt = false;
 constexpr bool on() { return false; }
 constexpr const char* mode() { return nullptr; }
 inline void install() {}
 inline void property(Widget, const char*, const std::string&) {}
 inline void line(const std::string&) {}
-inline void republish(Widget) {}
 
 #endif
 
