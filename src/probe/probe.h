@@ -10,12 +10,14 @@
 // message boxes or prompts) names its controls in the property
 //   _VANTOR_CONTROLS "name x y" per line
 // of its shell window: each managed control (buttons, toggles, fields,
-// lists, arrows; plain labels and separators left out) by its widget name,
-// blanks written as "_", and its middle in the shell window's coordinates,
-// in the order of the widget tree; a name met again in the same window is
-// written "name#2", "name#3" and so on. It is published whenever the shell
-// is mapped or configured. Every message area
-// mirrors what it shows in _VANTOR_MESSAGE.
+// lists, arrows; plain labels, separators, the toolkit's scroll bars and
+// sashes and the menu bar left out) by its widget name, blanks written as
+// "_", and its middle in the shell window's coordinates, in the order of the
+// widget tree; a name met again in the same window is written "name#2",
+// "name#3" and so on. It is published whenever the shell is mapped or the
+// window manager configures it (a size the program sets itself is taken by
+// the toolkit before any dispatcher sees it). Every message area mirrors
+// what it shows in _VANTOR_MESSAGE.
 #pragma once
 #include <X11/Intrinsic.h>
 

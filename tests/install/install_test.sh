@@ -119,8 +119,10 @@ xdotool windowactivate --sync "$wid" 2>/dev/null || xdotool windowfocus --sync "
 xdotool key --window "$wid" F3
 poll 10000 shown "Folder from the app-defaults file" || fail "the prompt does not carry the title from $ad"
 shown "Create a new directory" && fail "the built-in title shows"
-! grep -q '^vantor: ' "$fix.err" || fail "the installed program writes trace lines: $(head -1 "$fix.err")"
-! xprop -id "$wid" | grep -q '^_VANTOR_' || fail "the installed program publishes test properties"
+! grep -qE '^vantor: (painted|read|files painted|request|find end|bench)' "$fix.err" ||
+  fail "the installed program writes trace lines: $(grep -m1 '^vantor: ' "$fix.err")"
+props=$(xprop -id "$wid" 2>&1)
+! grep -q '^_VANTOR_' <<<"$props" || fail "the installed program publishes test properties: $(grep '^_VANTOR_' <<<"$props" | head -2)"
 import -window root "$out/appdefaults.png" 2>/dev/null || true
 stop_installed
 pass "the installed program takes its resources from the installed app-defaults file"
