@@ -53,6 +53,9 @@ bool onlyOurSections(const std::string& text) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    // a duplicate pattern is an ordinary input here: its report, a line
+    // each, would bury the fuzzer's own output
+    assDuplicateReport = [](const char*) {};
     assListsInit();
     ConfStore in;
     in.data.assign(reinterpret_cast<const char*>(data), size);

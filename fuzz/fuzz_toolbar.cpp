@@ -41,6 +41,9 @@ std::vector<Entry> entries(Udch* list, size_t* longest)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    // a duplicate program is an ordinary input here: its report, a line
+    // each, would bury the fuzzer's own output
+    tbarDuplicateReport = [](const char*) {};
     tbarListInit();
     ConfStore in;
     in.data.assign(reinterpret_cast<const char*>(data), size);

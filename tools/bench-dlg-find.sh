@@ -11,7 +11,7 @@ build=${VANTOR_BUILD_DIR:-build}
 scratch=${VANTOR_BENCH_DIR:-$PWD/$build/bench-dlg-find-scratch}
 mkdir -p "$scratch"
 df -h "$scratch"
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTOR_PROBE=ON >/dev/null
 cmake --build "$build" --target bench_dlg_find -j"$(nproc)" >/dev/null
 trap 'rm -rf "$scratch"' EXIT
 tools/with-display.sh "$build/bench/bench_dlg_find" "$scratch" "${1:-4}"

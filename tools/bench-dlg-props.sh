@@ -12,7 +12,7 @@ scratch=${VANTOR_BENCH_DIR:-$PWD/$build/bench-scratch}
 rm -rf "$scratch"
 mkdir -p "$scratch"
 df -h "$scratch"
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTOR_PROBE=ON >/dev/null
 cmake --build "$build" --target bench_dlg_props -j"$(nproc)" >/dev/null
 trap 'rm -rf "$scratch"' EXIT
 tools/with-display.sh "$build/bench/bench_dlg_props" "$scratch" "${1:-6}"

@@ -7,6 +7,6 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/deps.sh
 build=${VANTOR_BUILD_DIR:-build}
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTOR_PROBE=ON >/dev/null
 cmake --build "$build" -j"$(nproc)" --target vantor bench_filewin
 tools/with-display.sh "$build/bench/bench_filewin" "$build/src/main/vantor" "${VANTOR_BENCH_DIR:-/tmp/vantor-bench}"

@@ -8,6 +8,6 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${VANTOR_BUILD_DIR:-build}
 scratch=${VANTOR_BENCH_DIR:-$PWD/$build/bench-refresh-scratch}
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTOR_PROBE=ON >/dev/null
 cmake --build "$build" --target vantor bench_refresh -j2 >/dev/null
 tools/with-display.sh "$build/bench/bench_refresh" "$PWD/$build/src/main/vantor" "$scratch" "${1:-50}"

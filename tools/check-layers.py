@@ -22,7 +22,7 @@ import os
 import re
 import sys
 
-LAYERS = ["foundation", "dirmodel", "kit", "app", "filewin",
+LAYERS = ["foundation", "dirmodel", "kit", "probe", "app", "filewin",
           ("dialogs", "programs", "help"), "main"]
 DISPLAY_FREE = {"foundation", "dirmodel"}
 X_HEADERS = re.compile(r'#\s*include\s*<(X11|Xm|Xbae|Mrm)/')

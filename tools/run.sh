@@ -7,7 +7,7 @@ here=$(pwd)
 cd "$(dirname "$0")/.."
 top=$(pwd)
 tools/deps.sh
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTOR_PROBE=ON >/dev/null
 cmake --build build -j"$(nproc)" --target vantor
 cd "${1:-$here}"
 if [ -n "${DISPLAY:-}" ]; then

@@ -14,7 +14,7 @@ cd "$(dirname "$0")/.."
 tools/deps.sh
 build=${VANTOR_ASAN_BUILD_DIR:-build-asan}
 labels=${VANTOR_SANITIZE_LABELS:-^(unit|gui)$}
-cmake -S . -B "$build" -DVANTOR_SANITIZE=ON -DVANTOR_GUI=ON -DVANTOR_BENCH=OFF \
+cmake -S . -B "$build" -DVANTOR_SANITIZE=ON -DVANTOR_GUI=ON -DVANTOR_BENCH=OFF -DVANTOR_PROBE=ON \
   -DVANTOR_WERROR="${VANTOR_WERROR:-ON}" -DCMAKE_BUILD_TYPE=Debug >/dev/null
 cmake --build "$build" -j"$(nproc)"
 

@@ -7,6 +7,6 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/deps.sh
 build=${VANTOR_BUILD_DIR:-build}
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTOR_WERROR="${VANTOR_WERROR:-ON}" >/dev/null
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTOR_PROBE=ON -DVANTOR_WERROR="${VANTOR_WERROR:-ON}" >/dev/null
 cmake --build "$build" -j"$(nproc)"
 tools/with-display.sh ctest --test-dir "$build" --output-on-failure -j"$(nproc)" "$@"

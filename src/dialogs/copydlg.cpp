@@ -14,7 +14,6 @@
 #include "app/globals.h"
 #include "app/registry.h"
 #include "dirmodel/entrytext.h"
-#include "filewin/trace.h"
 #include "kit/controls.h"
 #include "kit/display.h"
 #include "kit/menu.h"
@@ -218,17 +217,6 @@ static void build(CopyDialog* r) {
     XtManageChild(r->buttons.close);
 }
 
-// Under VANTOR_TRACE: where the controls are, for the end-to-end tests.
-static void publishControls(CopyDialog* r) {
-    if (!trace::controlsWanted(r->shell)) return;
-    trace::publishControls(r->shell, {
-                                         {"source", r->sourceField->text},
-                                         {"dest", r->destField->text},
-                                         {"start", r->buttons.start},
-                                         {"close", r->buttons.close},
-                                     });
-}
-
 int cpyView(Widget parent, CopyDialog* r) {
     if (!r || !parent || r->busy) {
         dlgBell();
@@ -260,7 +248,6 @@ int cpyView(Widget parent, CopyDialog* r) {
     r->shownDest.clear();
     r->shownLine.clear();
     XtRealizeWidget(r->shell);
-    publishControls(r);
     return 1;
 }
 

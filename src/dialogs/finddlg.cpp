@@ -25,7 +25,7 @@
 #include "filewin/dialogops.h"
 #include "filewin/loading.h"
 #include "filewin/model/shellquote.h"
-#include "filewin/trace.h"
+#include "probe/probe.h"
 #include "filewin/window.h"
 #include "kit/controls.h"
 #include "kit/display.h"
@@ -140,19 +140,6 @@ void fndDestroyedCB(Widget w, XtPointer p, XtPointer) {
     r->shell = nullptr;
 }
 
-// Under VANTOR_TRACE: where the controls are, for the end-to-end tests.
-void publishControls(FindDialog* r) {
-    if (!trace::controlsWanted(r->shell)) return;
-    trace::Controls controls = {
-        {"find", r->findField->text},     {"searchIn", r->searchField->text},
-        {"filter", r->filterField->text}, {"skip", r->skipField->text},
-        {"list", r->foundList},           {"start", r->startButton},
-        {"close", r->closeButton},
-    };
-    if (r->flagBoxes->count > 0) controls.emplace_back("recursive", r->flagBoxes->toggles[0]);
-    trace::publishControls(r->shell, controls);
-}
-
 void destroyLater(XtPointer shell, XtIntervalId*) { XtDestroyWidget(static_cast<Widget>(shell)); }
 
 }  // namespace
@@ -261,7 +248,6 @@ int fndView(Widget parent, FindDialog* r) {
     XtManageChild(r->form);
     XtManageChild(r->container);
     XtRealizeWidget(r->shell);
-    publishControls(r);
     return 1;
 }
 
@@ -302,10 +288,9 @@ int fndStart(FindDialog* r) {
 
     r->lastOutcome = r->runner.fndStart(req);
     const FindOutcome& o = r->lastOutcome;
-    if (trace::enabled()) {
-        std::fprintf(stderr, "vantor: find end=%d hits=%zu\n", static_cast<int>(o.end), o.hits);
-        std::fflush(stderr);
-    }
+    if (probe::on())
+        probe::line("find end=" + std::to_string(static_cast<int>(o.end)) +
+                    " hits=" + std::to_string(o.hits));
     switch (o.end) {
         case FindEnd::NoDirectory:
             MessageBox(r->shell, "Find", kNoDirectory, kMbInformation, kMbOk, nullptr, nullptr);

@@ -8,7 +8,6 @@
 #include "app/globals.h"
 #include "app/registry.h"
 #include "dirmodel/entrytext.h"
-#include "filewin/trace.h"
 #include "kit/controls.h"
 #include "kit/display.h"
 #include "kit/menu.h"
@@ -120,20 +119,6 @@ static void build(LinkDialog* r) {
     XtManageChild(r->buttons.close);
 }
 
-// Under VANTOR_TRACE: where the controls are, for the end-to-end tests.
-static void publishControls(LinkDialog* r) {
-    if (!trace::controlsWanted(r->shell)) return;
-    std::vector<std::pair<std::string, Widget>> controls = {
-        {"source", r->sourceField->text},
-        {"dest", r->destField->text},
-        {"start", r->buttons.start},
-        {"close", r->buttons.close},
-    };
-    if (r->flagBoxes && r->flagBoxes->count > 0)
-        controls.emplace_back("relative", r->flagBoxes->toggles[0]);
-    trace::publishControls(r->shell, controls);
-}
-
 int lnkView(Widget parent, LinkDialog* r) {
     if (!r || !parent || r->busy) {
         dlgBell();
@@ -156,7 +141,6 @@ int lnkView(Widget parent, LinkDialog* r) {
     if (r->flagBoxes && r->flagBoxes->count > 0)
         XmToggleButtonGadgetSetState(r->flagBoxes->toggles[0], r->relative ? True : False, False);
     XtRealizeWidget(r->shell);
-    publishControls(r);
     return 1;
 }
 

@@ -21,7 +21,6 @@
 #include "app/registry.h"
 #include "dirmodel/direntry.h"
 #include "dirmodel/entrytext.h"
-#include "filewin/trace.h"
 #include "filewin/window.h"
 #include "foundation/usrgrp.h"
 #include "kit/controls.h"
@@ -151,29 +150,6 @@ void dropControls(PropDialog* r) {
     r->sizeLabel = r->restartButton = r->stateLabel = nullptr;
     r->startButton = r->closeButton = nullptr;
     r->container = r->form = nullptr;
-}
-
-// Under VANTOR_TRACE: where the controls are, for the end-to-end tests.
-void publishControls(PropDialog* r) {
-    if (!trace::controlsWanted(r->shell)) return;
-    trace::Controls controls = {
-        {"files", r->filesField->text},     {"owner", r->ownerCombo->text},
-        {"ownerArrow", r->ownerCombo->arrow}, {"group", r->groupCombo->text},
-        {"groupArrow", r->groupCombo->arrow}, {"dirFilter", r->dirFilterField->text},
-        {"enclose", r->encloseField->text}, {"ignore", r->ignoreField->text},
-        {"restart", r->restartButton},      {"start", r->startButton},
-        {"close", r->closeButton},
-    };
-    const char* who[] = {"u", "g", "o"};
-    const char* what[] = {"r", "w", "x"};
-    for (int i = 0; i < r->rightBoxes->count && i < kRightBoxes; ++i)
-        controls.emplace_back(std::string(boxKeeps(i) ? "keep_" : "set_") + who[i / 6] + what[i % 3],
-                              r->rightBoxes->toggles[i]);
-    const char* opts[] = {"rights",    "chown",     "chgrp",     "skipDirs",
-                          "skipLinks", "skipFiles", "recursive", "confirm"};
-    for (int i = 0; i < r->optionBoxes->count && i < kOptions; ++i)
-        controls.emplace_back(opts[i], r->optionBoxes->toggles[i]);
-    trace::publishControls(r->shell, controls);
 }
 
 void destroyLater(XtPointer shell, XtIntervalId*) { XtDestroyWidget(static_cast<Widget>(shell)); }
@@ -414,7 +390,6 @@ int propView(Widget parent, PropDialog* r) {
         if (c->list && XtIsRealized(c->list))
             XRaiseWindow(XtDisplay(c->list), XtWindow(XtParent(c->list)));
     propDispValues(r);
-    publishControls(r);
     propCalcSize(r);
     return 1;
 }

@@ -17,7 +17,6 @@
 #include "app/globals.h"
 #include "app/registry.h"
 #include "dirmodel/entrytext.h"
-#include "filewin/trace.h"
 #include "filewin/window.h"
 #include "kit/controls.h"
 #include "kit/display.h"
@@ -113,23 +112,6 @@ void dropControls(RemoveDialog* r) {
     r->flagBoxes = r->trashBox = nullptr;
     r->stateLabel = r->progressLabel = r->startButton = r->closeButton = nullptr;
     r->container = r->form = nullptr;
-}
-
-// Under VANTOR_TRACE: where the controls are, for the end-to-end tests.
-void publishControls(RemoveDialog* r) {
-    if (!trace::controlsWanted(r->shell)) return;
-    trace::Controls controls = {
-        {"files", r->filesField->text},
-        {"removeFilter", r->removeFilterField->text},
-        {"keepFilter", r->keepFilterField->text},
-        {"start", r->startButton},
-        {"close", r->closeButton},
-    };
-    const char* boxes[] = {"ask", "emptyDirs", "recursive"};
-    for (int i = 0; i < r->flagBoxes->count && i < 3; ++i)
-        controls.emplace_back(boxes[i], r->flagBoxes->toggles[i]);
-    if (r->trashBox && r->trashBox->count == 1) controls.emplace_back("trash", r->trashBox->toggles[0]);
-    trace::publishControls(r->shell, controls);
 }
 
 void destroyLater(XtPointer shell, XtIntervalId*) { XtDestroyWidget(static_cast<Widget>(shell)); }
@@ -245,7 +227,6 @@ int remView(Widget parent, RemoveDialog* r) {
     XtManageChild(r->form);
     XtManageChild(r->container);
     XtRealizeWidget(r->shell);
-    publishControls(r);
     return 1;
 }
 

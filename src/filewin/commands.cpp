@@ -17,7 +17,7 @@
 #include "filewin/model/sortorder.h"
 #include "filewin/panes.h"
 #include "filewin/restore.h"
-#include "filewin/trace.h"
+#include "filewin/probes.h"
 #include "filewin/view/filepane.h"
 #include "filewin/view/paint.h"
 #include "filewin/view/treepane.h"
@@ -34,7 +34,6 @@ void mwinSetView(FileWindow* w, int mode) {
     w->viewMode = static_cast<uint16_t>(mode);
     mwinCalc(w);
     mwinMarkDirty(w, kClearFiles);
-    trace::noteState(w);
 }
 
 void mwinViewLrgIconsCB(Widget, XtPointer p, XtPointer) { mwinSetView(winOf(p), kViewLarge); }
@@ -44,7 +43,6 @@ void mwinViewDetailsCB(Widget, XtPointer p, XtPointer) { mwinSetView(winOf(p), k
 static void setStyle(FileWindow* w, int style) {
     if (!w) return;
     mwinViewStyle(w, style);
-    trace::noteState(w);
 }
 void btnFixedCB(Widget, XtPointer p, XtPointer) { setStyle(winOf(p), kLayoutFixed); }
 void btnVerticalCB(Widget, XtPointer p, XtPointer) { setStyle(winOf(p), kLayoutSideBySide); }

@@ -11,7 +11,7 @@
 
 #include "app/globals.h"
 #include "filewin/pictures/pictures.h"
-#include "filewin/trace.h"
+#include "probe/probe.h"
 
 namespace vantor {
 
@@ -109,7 +109,7 @@ static int defineCursor(Widget w, int kind, bool dropInput) {
     if (kind == curNormal && dropInput && wasBusy) dropQueuedInput(dpy);
     // for the end-to-end tests, after the drop: input given once "0" shows
     // is kept
-    if (wasBusy != (kind == curWatch)) trace::noteProperty(w, "_VANTOR_BUSY", wasBusy ? "0" : "1");
+    if (wasBusy != (kind == curWatch)) probe::property(w, "_VANTOR_BUSY", wasBusy ? "0" : "1");
     XDefineCursor(dpy, win, cursors[kind]);  // None for curNormal: the parent's shows
     XSync(dpy, False);
     XFlush(dpy);

@@ -31,7 +31,7 @@ Cursor CreateCursor(const unsigned char* shape, const unsigned char* mask, unsig
 // button and motion event queued for any window of the display: input
 // given while the program was busy was aimed at a window that did not
 // respond. A normal cursor after any other kind keeps the input. With the
-// trace on (filewin/trace.h), the window's shell publishes _VANTOR_BUSY:
+// test probe on (probe/probe.h), the window's shell publishes _VANTOR_BUSY:
 // "1" once the watch shows, "0" once it is gone and the input given
 // meanwhile was dropped.
 int SetCursor(Widget w, int kind);

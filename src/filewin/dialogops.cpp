@@ -9,7 +9,7 @@
 #include "dirmodel/dirtree.h"
 #include "filewin/entrypath.h"
 #include "filewin/model/clipboard.h"
-#include "filewin/trace.h"
+#include "filewin/probes.h"
 #include "foundation/strutil.h"
 #include "kit/msgbox.h"
 
@@ -41,27 +41,13 @@ NameList mwinSelectedNames(FileWindow* w, bool* complete) {
     return names;
 }
 
-static void traceNames(const NameList& names) {
-    for (const std::string& n : names) fprintf(stderr, " [%s]", n.c_str());
-}
-
 int mwinRequestCopyMove(FileWindow* w, const NameList& names, const char* destination, int move) {
-    if (trace::enabled()) {
-        fprintf(stderr, "vantor: request copyMove move=%d", move);
-        traceNames(names);
-        fprintf(stderr, " -> [%s]\n", destination ? destination : "");
-        fflush(stderr);
-    }
+    probe::request("copyMove move=", move, names, destination ? destination : "");
     return mwinHooks.copyMove(w, names, destination, move);
 }
 
 int mwinRequestRemove(FileWindow* w, const NameList& names, int source) {
-    if (trace::enabled()) {
-        fprintf(stderr, "vantor: request remove source=%d", source);
-        traceNames(names);
-        fputc('\n', stderr);
-        fflush(stderr);
-    }
+    probe::request("remove source=", source, names, nullptr);
     return mwinHooks.remove(w, names, source);
 }
 
@@ -74,12 +60,7 @@ int mwinCopyMove(FileWindow* w, int move) {
 }
 
 static int requestLink(FileWindow* w, const NameList& names) {
-    if (trace::enabled()) {
-        fprintf(stderr, "vantor: request link");
-        traceNames(names);
-        fputc('\n', stderr);
-        fflush(stderr);
-    }
+    probe::request("link", 0, names, nullptr);
     return mwinHooks.link(w, names, nullptr);
 }
 

@@ -18,7 +18,7 @@
 #include "filewin/icons.h"
 #include "filewin/loading.h"
 #include "filewin/panes.h"
-#include "filewin/trace.h"
+#include "filewin/probes.h"
 #include "filewin/view/filepane.h"
 #include "filewin/view/paint.h"
 #include "filewin/view/treepane.h"
@@ -70,7 +70,7 @@ static void startPath(FileWindow* w) {
 
 FileWindow* mwinMake() {
     FileWindow* w = new FileWindow();
-    w->viewMode = static_cast<uint16_t>(trace::initialView());
+    w->viewMode = static_cast<uint16_t>(probe::initialView());
     w->layoutStyle = kLayoutSideBySide;
     w->pixmaps = pxmList;
     w->paneHeight = DefaultViewHeight;
@@ -233,7 +233,7 @@ int mwinDest(FileWindow* w) {
     w->refreshTimer = 0;
     mwinUnwatch(w);
     mwinForgetPaint(w);
-    trace::forget(w);
+    probe::forget(w);
     mwinFilesDest(w);
     if (w->shell) XtDestroyWidget(w->shell);
     w->shell = nullptr;

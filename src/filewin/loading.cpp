@@ -19,7 +19,7 @@
 #include "filewin/input/pointer.h"
 #include "filewin/model/scrollmodel.h"
 #include "filewin/model/sortorder.h"
-#include "filewin/trace.h"
+#include "filewin/probes.h"
 #include "filewin/watching.h"
 #include "filewin/view/filepane.h"
 #include "filewin/view/paint.h"
@@ -97,7 +97,7 @@ int mwinReadDir(FileWindow* w) {
     if (!w) return 0;
     setWatchReaders();
     mwinLock(w, kBusyRead);
-    trace::noteRead(w);
+    probe::readStarts(w);
     if (!mwinTreeSelPath(w)) mwinBuildTree(w, kTreeFromPath);
     mwinFilesDest(w);
     // watched before the listing, and what was queued counts as read: a

@@ -9,7 +9,7 @@
 #include <cstdio>
 
 #include "filewin/icons.h"
-#include "filewin/trace.h"
+#include "probe/probe.h"
 #include "help/model/helpfile.h"
 #include "help/model/helplist.h"
 #include "kit/controls.h"
@@ -67,12 +67,11 @@ const MnuHelp menuHelpKeys[] = {
     {nullptr, nullptr, nullptr},
 };
 
-// Under VANTOR_TRACE the window tells the end-to-end tests what it shows
-// and where its controls are, in the property _VANTOR_HELP: "key K",
-// "modified M", then "name x y" (the middle of each control in the shell
-// window's coordinates; the entry fields by their column).
+// Under VANTOR_TRACE the window tells the end-to-end tests what it shows,
+// in the property _VANTOR_HELP: "key K", "modified M" and "help H" (its
+// controls are published as every window's are, probe/probe.h).
 void publish(HelpWindow* h) {
-    if (!trace::enabled() || !h || !h->shell || !XtIsRealized(h->shell)) return;
+    if (!probe::on() || !h || !h->shell || !XtIsRealized(h->shell)) return;
     Udch* cur = h->editor ? h->editor->current : nullptr;
     std::string text = std::string("key ") + (cur ? hlpListSection(cur) : "") + "\n";
     text += "modified " + std::to_string(h->modified) + "\n";
@@ -80,37 +79,7 @@ void publish(HelpWindow* h) {
     for (char& c : help)
         if (c == '\n') c = ' ';
     text += "help " + help + "\n";
-    auto field = [h](int column) -> Widget {
-        return h->editor && h->editor->boxes[column] ? h->editor->boxes[column]->text : nullptr;
-    };
-    const std::pair<const char*, Widget> controls[] = {
-        {"mod", h->editor ? h->editor->buttons[1] : nullptr},
-        {"add", h->editor ? h->editor->buttons[0] : nullptr},
-        {"close", h->close},
-        {"text", h->textArea},
-        {"identity", field(0)},
-        {"title", field(1)},
-        {"status", field(2)},
-    };
-    Position sx = 0, sy = 0;
-    XtTranslateCoords(h->shell, 0, 0, &sx, &sy);
-    for (const auto& c : controls) {
-        if (!c.second) continue;
-        Dimension wd = 0, ht = 0;
-        XtVaGetValues(c.second, XmNwidth, &wd, XmNheight, &ht, nullptr);
-        Position x = 0, y = 0;
-        // a gadget's own position counts from its parent's window
-        XtTranslateCoords(XtIsWidget(c.second) ? c.second : XtParent(c.second), 0, 0, &x, &y);
-        if (!XtIsWidget(c.second)) {
-            Position gx = 0, gy = 0;
-            XtVaGetValues(c.second, XmNx, &gx, XmNy, &gy, nullptr);
-            x += gx;
-            y += gy;
-        }
-        text += std::string(c.first) + " " + std::to_string(x - sx + wd / 2) + " " +
-                std::to_string(y - sy + ht / 2) + "\n";
-    }
-    trace::noteProperty(h->shell, "_VANTOR_HELP", text);
+    probe::property(h->shell, "_VANTOR_HELP", text);
 }
 
 // The selected entry's help text into the text area.

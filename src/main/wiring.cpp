@@ -2,7 +2,7 @@
 //
 // The libraries are layered, each built only on the ones before it:
 //
-//   foundation -> dirmodel -> kit -> app -> filewin -> (dialogs, programs, help) -> main
+//   foundation -> dirmodel -> kit -> probe -> app -> filewin -> (dialogs, programs, help) -> main
 //
 // A lower layer never calls a higher one by name. Where it must reach up, it
 // owns one hooks record, named for what it connects, and this file fills
@@ -54,7 +54,7 @@
 #include "filewin/icons.h"
 #include "filewin/input/dragdrop.h"
 #include "filewin/input/pointer.h"
-#include "filewin/trace.h"
+#include "probe/probe.h"
 #include "help/about.h"
 #include "help/helpwin.h"
 #include "help/model/helplist.h"
@@ -136,7 +136,7 @@ void wireHooks() {
     mwinHooks.help = hlpViewFor;
     mwinHooks.about = aboutOpenFor;
     setupAddRelease(hlpReleaseAtExit);
-    if (trace::enabled()) kitHooks.mesgShown = trace::noteMessage;
+    probe::install();
 
     // drags with other programs: the file windows take their drops and
     // offer internal drags that leave this program's windows

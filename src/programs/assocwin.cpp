@@ -11,7 +11,6 @@
 
 #include "app/globals.h"
 #include "filewin/icons.h"
-#include "filewin/trace.h"
 #include "kit/controls.h"
 #include "kit/keyboard.h"
 #include "kit/menu.h"
@@ -69,26 +68,6 @@ MaplDesc describe(AssWindow* w) {
     return d;
 }
 
-// For the end-to-end tests (VANTOR_TRACE): the middle of each entry field
-// (by its column's name) and button, "name x y" per line in the shell's
-// coordinates, in the property _VANTOR_CONTROLS.
-void publishControls(AssWindow* w) {
-    if (!trace::controlsWanted(w->shell) || !w->editor) return;
-    trace::Controls controls;
-    Mapl* m = w->editor;
-    for (int i = 0; i < m->desc.columns; i++)
-        controls.emplace_back(m->desc.columnName[i], m->boxes[i]->text);
-    for (Widget b : m->buttons)
-        if (b) controls.emplace_back(XtName(b), b);
-    controls.emplace_back("Close", w->close);
-    trace::publishControls(w->shell, controls);
-}
-
-// The window manager may give the window another size than it asked for.
-void configuredEH(Widget, XtPointer p, XEvent* ev, Boolean*) {
-    if (ev->type == ConfigureNotify) publishControls(recOf(p));
-}
-
 }  // namespace
 
 AssWindow* assMake(Udch** listPlace) {
@@ -143,8 +122,6 @@ int assView(AssWindow** windowPlace, Udch** listPlace) {
     XtManageChild(w->mainWindow);
     XtVaSetValues(w->shell, XmNmaxWidth, 1024, nullptr);
     XtRealizeWidget(w->shell);
-    if (trace::enabled()) XtAddEventHandler(w->shell, StructureNotifyMask, False, configuredEH, w);
-    publishControls(w);
     return 1;
 }
 

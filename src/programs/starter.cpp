@@ -21,7 +21,6 @@
 #include "dirmodel/entrytext.h"
 #include "filewin/cursors.h"
 #include "filewin/icons.h"
-#include "filewin/trace.h"
 #include "filewin/window.h"
 #include "kit/controls.h"
 #include "kit/keyboard.h"
@@ -120,21 +119,6 @@ void enteredCB(Widget, XtPointer p, XtPointer call) {
     if (cmdHistoryAdd(cmdList, command)) cmdSaveHist();
 }
 
-// Under VANTOR_TRACE: where the controls are, for the end-to-end tests.
-void publishControls(CmdStarter* r) {
-    if (!trace::controlsWanted(r->shell)) return;
-    trace::Controls controls = {
-        {"field", cmdStarterField(r)},
-        {"history", historyList(r)},
-        {"execute", r->execute},
-        {"close", r->close},
-    };
-    const char* boxes[] = {"background", "xterm"};
-    for (int i = 0; r->flagGroup && i < r->flagGroup->count && i < 2; ++i)
-        controls.emplace_back(boxes[i], r->flagGroup->toggles[i]);
-    trace::publishControls(r->shell, controls);
-}
-
 }  // namespace
 
 void cmdChangeDirCB(const char*) {
@@ -206,7 +190,6 @@ int cmdView(Widget, CmdStarter* r) {
         XtMapWidget(r->shell);
         if (XtIsRealized(r->shell)) XRaiseWindow(XtDisplay(r->shell), XtWindow(r->shell));
         winTakeFocus(r->shell);
-        publishControls(r);
         return 1;
     }
     if (!winCreate("Program Starter", &r->shell, &r->mainWindow, &r->form, 6, r, hideCB, 0)) {
@@ -281,7 +264,6 @@ int cmdView(Widget, CmdStarter* r) {
     // Opened for a window, the starter keeps that window's directory.
     if (r->path == ".") cmdViewCurrentPath(r);
     else cmdSetPath(r, nullptr);
-    publishControls(r);
     return 1;
 }
 

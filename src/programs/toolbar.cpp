@@ -16,7 +16,6 @@
 
 #include "app/globals.h"
 #include "dirmodel/direntry.h"
-#include "filewin/trace.h"
 #include "foundation/strutil.h"
 #include "kit/window.h"
 #include "programs/exec.h"
@@ -240,27 +239,6 @@ int showAtStart()
     return barShell ? 1 : tbarViewToolbar();
 }
 
-// Each button by its text, blanks as "_".
-void publishButtons()
-{
-    std::vector<std::pair<std::string, Widget>> controls;
-    for (Udch* node = toolbarList ? toolbarList->next : nullptr; node; node = node->next) {
-        auto* e = static_cast<TbarEntry*>(node->item);
-        std::string name = e->label && *e->label ? e->label : e->exec;
-        for (char& c : name)
-            if (c == ' ' || c == '\t' || c == '\n')
-                c = '_';
-        controls.emplace_back(name, static_cast<Widget>(e->button));
-    }
-    trace::publishControls(barShell, controls);
-}
-
-void publishCB(Widget, XtPointer, XEvent* ev, Boolean*)
-{
-    if (ev->type == ConfigureNotify || ev->type == MapNotify)
-        publishButtons();
-}
-
 }  // namespace
 
 Widget tbarShell()
@@ -332,9 +310,6 @@ int tbarViewToolbar()
     XtManageChild(barForm);
     XtManageChild(container);
     XtRealizeWidget(barShell);
-    if (trace::enabled())
-        XtAddEventHandler(barShell, StructureNotifyMask, False, publishCB, nullptr);
-    publishButtons();
     return 1;
 }
 

@@ -14,7 +14,6 @@
 
 #include "app/globals.h"
 #include "filewin/icons.h"
-#include "filewin/trace.h"
 #include "foundation/strutil.h"
 #include "kit/controls.h"
 #include "kit/keyboard.h"
@@ -209,33 +208,6 @@ MaplDesc description(TbarEditor* r)
     return d;
 }
 
-void publish(TbarEditor* r)
-{
-    std::vector<std::pair<std::string, Widget>> controls = {
-        {"ok", r->ok}, {"cancel", r->cancel}, {"icon", r->iconButton}};
-    if (r->iconPath)
-        controls.emplace_back("iconpath", r->iconPath->text);
-    const char* styles[] = {"vertical", "horizontal"};
-    for (int i = 0; r->viewStyle && i < r->viewStyle->count && i < 2; ++i)
-        controls.emplace_back(styles[i], r->viewStyle->toggles[i]);
-    const char* columns[] = {"exec", "label", "iconfile", "mode", "info"};
-    const char* actions[] = {"add", "mod", "del", "undo"};
-    for (int i = 0; r->editor && i < 5; ++i)
-        if (r->editor->boxes[i])
-            controls.emplace_back(columns[i], r->editor->boxes[i]->text);
-    for (int i = 0; r->editor && i < 4; ++i)
-        controls.emplace_back(actions[i], r->editor->buttons[i]);
-    trace::publishControls(r->shell, controls);
-}
-
-// The fields settle where they stay only once the window manager has
-// mapped the window: publish again whenever the shell is configured.
-void publishCB(Widget, XtPointer p, XEvent* ev, Boolean*)
-{
-    if (ev->type == ConfigureNotify || ev->type == MapNotify)
-        publish(recOf(p));
-}
-
 }  // namespace
 
 TbarEditor* tbarMake()
@@ -323,9 +295,6 @@ int tbarView(TbarEditor* r)
     XtManageChild(r->mainWindow);
     XtVaSetValues(r->shell, XmNmaxWidth, 1024, nullptr);
     XtRealizeWidget(r->shell);
-    if (trace::enabled())
-        XtAddEventHandler(r->shell, StructureNotifyMask, False, publishCB, r);
-    publish(r);
     return 1;
 }
 

@@ -93,8 +93,8 @@ type_keys() {
 type_dest() {  # into the dialog's Destination field, clicked: the window may
   # have the focus before the field is given the keyboard
   local d=$1
-  poll 5000 eval 'test -n "$(control_of "$d" dest)"' || fail "the dialog shows no Destination field"
-  click_control_of "$d" dest
+  poll 5000 eval 'test -n "$(control_of "$d" Destination)"' || fail "the dialog shows no Destination field"
+  click_control_of "$d" Destination
   poll 5000 focused "$d" || fail "the dialog did not take the focus"
   # the last destination is offered: cleared key by key, as a chord's
   # modifier may reach the field after its key on a busy machine
@@ -241,7 +241,7 @@ type_dest "$dlg" "$fix/dst"
 # script could click, so the program is held while Return and the click
 # queue up: it reads the click at its first look at the queue inside the
 # copy, whatever the disk's speed.
-xdotool mousemove --window "$dlg" $(control_of "$dlg" start)
+xdotool mousemove --window "$dlg" $(control_of "$dlg" Start)
 kill -STOP "$pid"
 xdotool key Return
 xdotool click 1

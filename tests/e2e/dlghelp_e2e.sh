@@ -179,14 +179,14 @@ poll 5000 selected_one || fail "'one' was not selected"
 xdotool key ctrl+c
 want_win cwid "Copy - Move" _VANTOR_CONTROLS
 activate "$cwid"
-button_help "$cwid" _VANTOR_CONTROLS start "Start copying"
-button_help "$cwid" _VANTOR_CONTROLS close "Close the copy window"
-field_help "$cwid" _VANTOR_CONTROLS source "The names to copy" Tab "Where the copies go"
-field_help "$cwid" _VANTOR_CONTROLS dest "Where the copies go" shift+Tab "The names to copy"
+button_help "$cwid" _VANTOR_CONTROLS Start "Start copying"
+button_help "$cwid" _VANTOR_CONTROLS Close "Close the copy window"
+field_help "$cwid" _VANTOR_CONTROLS Source "The names to copy" Tab "Where the copies go"
+field_help "$cwid" _VANTOR_CONTROLS Destination "Where the copies go" shift+Tab "The names to copy"
 pass "Copy - Move: Start and Close under the pointer, Source and Destination with the keyboard"
 
 # F1 with the keyboard in a field: the Help window at the field's entry
-hover _VANTOR_CONTROLS "$cwid" dest
+hover _VANTOR_CONTROLS "$cwid" Destination
 xdotool click 1
 want_message "Where the copies go" "$cwid"
 xdotool key F1
@@ -195,7 +195,7 @@ want_help "help Help of CPY_DEST."
 pass "F1 in Copy - Move's Destination opened the Help window at its entry"
 
 activate "$cwid"
-close_with "$cwid" "Copy - Move" _VANTOR_CONTROLS close
+close_with "$cwid" "Copy - Move" _VANTOR_CONTROLS Close
 
 # ---- Remove -------------------------------------------------------------------------
 activate "$wid"
@@ -204,13 +204,13 @@ want_win rwid Remove _VANTOR_CONTROLS
 activate "$rwid"
 # (Start has the keyboard when the window opens, and shows its text: the
 # pointer on Close and off it gives the area back first)
-button_help "$rwid" _VANTOR_CONTROLS close "Close the remove window"
-button_help "$rwid" _VANTOR_CONTROLS start "Start removing"
+button_help "$rwid" _VANTOR_CONTROLS Close "Close the remove window"
+button_help "$rwid" _VANTOR_CONTROLS Start "Start removing"
 # (the three fields share one text: shift+Tab goes from the last to the
 # one above it)
-field_help "$rwid" _VANTOR_CONTROLS keepFilter "What to remove" shift+Tab "What to remove"
+field_help "$rwid" _VANTOR_CONTROLS "Don't_Remove_Filter" "What to remove" shift+Tab "What to remove"
 pass "Remove: Start and Close under the pointer, the fields with the keyboard"
-close_with "$rwid" Remove _VANTOR_CONTROLS close
+close_with "$rwid" Remove _VANTOR_CONTROLS Close
 [ -f "$fix/dir/one" ] || fail "'one' went"
 
 # ---- Properities ---------------------------------------------------------------------
@@ -219,13 +219,13 @@ xdotool key ctrl+p
 want_win pwid Properities _VANTOR_CONTROLS
 activate "$pwid"
 # (Start has the keyboard at first, as in Remove)
-button_help "$pwid" _VANTOR_CONTROLS close "Close the properties window"
-button_help "$pwid" _VANTOR_CONTROLS start "Change the properties"
-button_help "$pwid" _VANTOR_CONTROLS ownerArrow "The new owner"
-field_help "$pwid" _VANTOR_CONTROLS dirFilter "Which directories to go into" Tab "Which names to change"
-field_help "$pwid" _VANTOR_CONTROLS ignore "Which names to leave" shift+Tab "Which names to change"
+button_help "$pwid" _VANTOR_CONTROLS Close "Close the properties window"
+button_help "$pwid" _VANTOR_CONTROLS Start "Change the properties"
+button_help "$pwid" _VANTOR_CONTROLS Owner "The new owner"
+field_help "$pwid" _VANTOR_CONTROLS Directory_Filter "Which directories to go into" Tab "Which names to change"
+field_help "$pwid" _VANTOR_CONTROLS Ignore "Which names to leave" shift+Tab "Which names to change"
 pass "Properities: Start, Close and the owner's arrow under the pointer, the filters with the keyboard"
-close_with "$pwid" Properities _VANTOR_CONTROLS close
+close_with "$pwid" Properities _VANTOR_CONTROLS Close
 
 # ---- the Program Starter ------------------------------------------------------------------
 activate "$wid"
@@ -234,14 +234,14 @@ want_win swid "Program Starter \\[.*\\]" _VANTOR_CONTROLS
 want_idle "$wid"  # the starter shows before the window's busy phase is over
 activate "$swid"
 # (Execute has the keyboard at first)
-button_help "$swid" _VANTOR_CONTROLS close "Close the starter"
-button_help "$swid" _VANTOR_CONTROLS execute "Run the command"
-button_help "$swid" _VANTOR_CONTROLS xterm "How the command runs"
+button_help "$swid" _VANTOR_CONTROLS Close "Close the starter"
+button_help "$swid" _VANTOR_CONTROLS Execute "Run the command"
+button_help "$swid" _VANTOR_CONTROLS In_Xterm "How the command runs"
 pass "Program Starter: Execute, Close and the mode's choices under the pointer"
 
 # The command line with the keyboard shows its line, and F1 there opens
 # the Help window at its entry
-hover _VANTOR_CONTROLS "$swid" field
+hover _VANTOR_CONTROLS "$swid" Text
 xdotool click 1
 want_message "The command to run" "$swid"
 xdotool key F1
@@ -249,7 +249,7 @@ want_help "key CMD_COMMAND"
 want_help "help Help of CMD_COMMAND."
 pass "the starter's command line shows its line with the keyboard, and F1 there opened the Help window at its entry"
 activate "$swid"
-close_with "$swid" "Program Starter \\[.*\\]" _VANTOR_CONTROLS close
+close_with "$swid" "Program Starter \\[.*\\]" _VANTOR_CONTROLS Close
 
 # ---- the association editor ------------------------------------------------------------------
 option a
@@ -269,23 +269,23 @@ close_with "$awid" "Association list" _VANTOR_CONTROLS Close
 # ---- the toolbar editor -------------------------------------------------------------------
 option "Down Down Return"
 want_win twid Toolbar _VANTOR_CONTROLS
-poll 5000 has_control _VANTOR_CONTROLS "$twid" exec || fail "the editor's controls are not published"
+poll 5000 has_control _VANTOR_CONTROLS "$twid" Executable || fail "the editor's controls are not published"
 activate "$twid"
-button_help "$twid" _VANTOR_CONTROLS add "Add the entry"
-button_help "$twid" _VANTOR_CONTROLS mod "Change the entry"
-field_help "$twid" _VANTOR_CONTROLS label "The label of the button" shift+Tab "The program of the button"
-hover _VANTOR_CONTROLS "$twid" iconpath
+button_help "$twid" _VANTOR_CONTROLS Add "Add the entry"
+button_help "$twid" _VANTOR_CONTROLS Mod "Change the entry"
+field_help "$twid" _VANTOR_CONTROLS Label "The label of the button" shift+Tab "The program of the button"
+hover _VANTOR_CONTROLS "$twid" Icon_directory_path
 xdotool click 1
 want_message "Where the pictures are" "$twid"
 pass "Toolbar: Add and Mod under the pointer, Label, Executable and the icon path with the keyboard"
-close_with "$twid" Toolbar _VANTOR_CONTROLS cancel
+close_with "$twid" Toolbar _VANTOR_CONTROLS Cancel
 
 # ---- the Help window ---------------------------------------------------------------------
 want_win hwid Help _VANTOR_HELP
 activate "$hwid"
 # (Close has the keyboard at first)
-button_help "$hwid" _VANTOR_HELP mod "Change the entry"
-button_help "$hwid" _VANTOR_HELP close "Close the help window"
-field_help "$hwid" _VANTOR_HELP title "The title of the entry" shift+Tab "The key of the entry"
-field_help "$hwid" _VANTOR_HELP text "The help text of the entry" ctrl+Tab "Close the help window"
+button_help "$hwid" _VANTOR_CONTROLS Mod "Change the entry"
+button_help "$hwid" _VANTOR_CONTROLS Close "Close the help window"
+field_help "$hwid" _VANTOR_CONTROLS Title "The title of the entry" shift+Tab "The key of the entry"
+field_help "$hwid" _VANTOR_CONTROLS Helptext "The help text of the entry" ctrl+Tab "Close the help window"
 pass "Help: Close and Mod under the pointer, Title, Identity and the help text with the keyboard"

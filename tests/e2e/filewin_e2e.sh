@@ -102,9 +102,15 @@ click_tree() {
     poll 3000 tree_moved || fail "the tree did not scroll"
   done
   [ -n "$pos" ] || fail "tree line $1 never showed"
-  # shellcheck disable=SC2086
-  xdotool mousemove --window "$wid" $pos click 1
+  # Two clicks at one spot within the double-click time are a double click,
+  # however long the script took between them: a line clicked where the
+  # last click went is clicked a few pixels beside it, still on its name.
+  local x=${pos% *} y=${pos#* }
+  [ "$x $y" != "$last_tree_click" ] || x=$((x + 6))
+  last_tree_click="$x $y"
+  xdotool mousemove --window "$wid" "$x" "$y" click 1
 }
+last_tree_click=""
 click_tree "$fix/alpha"
 want_title "$(t_of "$fix/alpha")"
 want_status "in 1 Files"

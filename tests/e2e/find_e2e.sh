@@ -70,7 +70,7 @@ xdotool key ctrl+f
 poll 5000 has_find || fail "Ctrl+F did not open the Find window"
 fwid=$(dialog_win Find)
 activate "$fwid"
-click_control find
+click_control Find
 xdotool key End BackSpace
 xdotool type '*.c'
 xdotool key Return
@@ -79,7 +79,7 @@ shot "$fwid" find-hits
 pass "Ctrl+F, '*.c' and Return found the five names (the link listed, not entered)"
 
 # ---- F5 goes to the first hit's directory ------------------------------------------
-click_control list
+click_control Found_list
 xdotool key ctrl+Home
 xdotool key F5
 want_title_of "$fix/deep"
@@ -102,7 +102,7 @@ pass "the hits were removed, the link without its target, nothing else"
 
 # ---- searching again finds nothing ------------------------------------------------
 activate "$fwid"
-click_control start
+click_control Start
 want_search 2 0
 shot "$fwid" find-empty
 pass "a second search finds nothing left"

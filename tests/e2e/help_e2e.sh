@@ -109,12 +109,12 @@ pass "Help > Main window selected MWIN_HELP"
 
 # ---- edit, Mod, File > Save Help File ----------------------------------------------
 activate "$hwid"
-hover _VANTOR_HELP "$hwid" text
+hover _VANTOR_CONTROLS "$hwid" Helptext
 want_message "The help text of the entry" "$hwid"
 xdotool click 1
 xdotool key ctrl+slash
 xdotool type 'Edited end to end'
-hover _VANTOR_HELP "$hwid" mod
+hover _VANTOR_CONTROLS "$hwid" Mod
 xdotool click 1
 want_help "modified 1"
 want_help "help Edited end to end"
@@ -140,13 +140,13 @@ find_win() { titled Find | while read -r w; do [ -n "$(prop _VANTOR_CONTROLS "$w
 poll 5000 eval '[ -n "$(find_win)" ]' || fail "no Find window"
 fwid=$(find_win)
 activate "$fwid"
-hover _VANTOR_CONTROLS "$fwid" start
+hover _VANTOR_CONTROLS "$fwid" Start
 want_message "Start searching" "$fwid"
-hover _VANTOR_CONTROLS "$fwid" close
+hover _VANTOR_CONTROLS "$fwid" Close
 want_message "Close the Find window" "$fwid"
 to_message_line "$fwid"
 want_message "" "$fwid"
-hover _VANTOR_CONTROLS "$fwid" searchIn
+hover _VANTOR_CONTROLS "$fwid" Search_in
 want_message "Directory to search" "$fwid"
 xdotool click 1
 to_message_line "$fwid"

@@ -115,9 +115,11 @@ prop() { xprop -id "${2:-$wid}" -notype "$1" 2>/dev/null | sed -e 's/^[^=]*= "//
 title() { xdotool getwindowname "${1:-$wid}"; }
 title_is() { [ "$(title "${2:-$wid}")" = "$1" ]; }
 status_has() { prop _VANTOR_STATUS "${2:-$wid}" | grep -q -- "$1"; }
-# control_of WINDOW NAME: the middle of a dialog's control as the trace
-# publishes it (_VANTOR_CONTROLS, "name x y" a line); click_control_of
-# clicks there, which also gives the control the keyboard.
+# control_of WINDOW NAME: the middle of a window's control as the test
+# support publishes it (_VANTOR_CONTROLS, "name x y" a line): NAME is the
+# widget's name with blanks as "_", "#2" after it for the second control of
+# that name in the window; click_control_of clicks there, which also gives
+# the control the keyboard.
 control_of() {
   prop _VANTOR_CONTROLS "$1" | sed 's/\\n/\n/g' | awk -v n="$2" '$1 == n { print $2, $3 }'
 }

@@ -75,8 +75,8 @@ type_keys() {
 }
 type_dest() {
   local d=$1
-  poll 5000 eval 'test -n "$(control_of "$d" dest)"' || fail "the dialog shows no Destination field"
-  click_control_of "$d" dest
+  poll 5000 eval 'test -n "$(control_of "$d" Destination)"' || fail "the dialog shows no Destination field"
+  click_control_of "$d" Destination
   poll 5000 focused "$d" || fail "the dialog did not take the focus"
   xdotool key --clearmodifiers End
   xdotool key --repeat 400 --delay 1 BackSpace
@@ -116,8 +116,8 @@ want_selected "alpha"
 xdotool key F5
 dlg=$(want_window "Link")
 type_dest "$dlg" "$fix/rel/to-alpha"
-click_control_of "$dlg" relative
-click_control_of "$dlg" start
+click_control_of "$dlg" Relative_Links
+click_control_of "$dlg" Start
 want_gone "Link"
 want_link "$fix/rel/to-alpha" "../src/alpha"
 pass "a single name linked at the typed path with a relative link"

@@ -218,28 +218,28 @@ swid=$(xdotool search --sync --onlyvisible --name "Program Starter \[$work\]" | 
 [ -n "$swid" ] || fail "no Program Starter titled with the window's directory"
 want_idle "$wid"  # the starter shows before the window's busy phase is over
 xdotool windowmove "$swid" 740 0
-poll 5000 eval 'test -n "$(control field "$swid")"' || fail "the starter's controls are not published"
+poll 5000 eval 'test -n "$(control Text "$swid")"' || fail "the starter's controls are not published"
 click_control() {
   local p; p=$(control "$1" "$swid"); [ -n "$p" ] || fail "no control $1"
   # shellcheck disable=SC2086
   xdotool mousemove --window "$swid" $p click 1
 }
-clear_field() { click_control field; xdotool key End; xdotool key --repeat 300 --delay 1 BackSpace; }
+clear_field() { click_control Text; xdotool key End; xdotool key --repeat 300 --delay 1 BackSpace; }
 
 # A dropped name joins the command line as one quoted word.
-click_control field
+click_control Text
 xdotool type --delay 20 "sh -c 'printf %s \"\$1\" > \"\$E2E_OUT/dropped.out\"' x "
 read -r x y <<<"$(pos_of "$drop")"
 [ -n "$y" ] || fail "no entry [$drop]"
-read -r fx fy <<<"$(control field "$swid")"
+read -r fx fy <<<"$(control Text "$swid")"
 xdotool mousemove --window "$wid" "$x" "$y" mousedown 1
 xdotool mousemove --window "$wid" $((x + 10)) $((y + 10))
 xdotool mousemove --window "$swid" $((fx + 20)) "$fy"
 xdotool mousemove --window "$swid" $((fx + 30)) "$fy"
 poll 3000 eval 'test "$(prop _VANTOR_CURSOR)" != 0' || fail "no drag over the Program Starter"
 xdotool mouseup 1
-click_control background
-click_control execute
+click_control Background
+click_control Execute
 poll 10000 test -e "$E2E_OUT/dropped.out" || fail "the command with the dropped name did not run"
 want_idle "$swid"
 [ "$(cat "$E2E_OUT/dropped.out")" = "$work/$drop" ] ||
@@ -249,7 +249,7 @@ pass "a name dropped into the Program Starter reached its command as one word"
 
 clear_field
 xdotool type --delay 20 'pwd > bg.out'
-click_control execute
+click_control Execute
 poll 10000 test -s "$work/bg.out" || fail "the background command did not run"
 want_idle "$swid"
 [ "$(cat "$work/bg.out")" = "$work" ] || fail "the background command ran in $(cat "$work/bg.out")"
@@ -257,8 +257,8 @@ pass "the Program Starter ran a command in the background in its directory"
 
 clear_field
 xdotool type --delay 20 'pwd > term.out'
-click_control xterm
-click_control execute
+click_control In_Xterm
+click_control Execute
 poll 15000 test -s "$work/term.out" || fail "the terminal command did not run"
 [ "$(cat "$work/term.out")" = "$work" ] || fail "the terminal command ran in $(cat "$work/term.out")"
 twid=$(want_terminal 'pwd > term.out') || fail "no terminal titled with the command"
@@ -278,13 +278,13 @@ xdotool key ctrl+x
 swid=$(xdotool search --sync --onlyvisible --name "Program Starter \[$work\]" | head -1)
 [ -n "$swid" ] || fail "no Program Starter after the restart"
 xdotool windowmove "$swid" 740 0
-poll 5000 eval 'test -n "$(control field "$swid")"' || fail "the starter's controls are not published"
+poll 5000 eval 'test -n "$(control Text "$swid")"' || fail "the starter's controls are not published"
 shot starter-history
 # The last command comes back from the history with the Up key.
-click_control background
-click_control field
+click_control Background
+click_control Text
 xdotool key Up
-click_control execute
+click_control Execute
 poll 10000 test -s "$work/term.out" || fail "the command recalled from the history did not run"
 no_injection "the whole run"
 pass "after a restart the history gave back the last command"

@@ -84,19 +84,19 @@ poll 5000 has_props || fail "Ctrl+P did not open the Properities dialog"
 pwid=$(props_win)
 activate "$pwid"
 # rwxr-xr-x as shown: taking read and execute from the others gives 750.
-click_control set_or
-click_control set_ox
-click_control recursive
-click_control chown
-click_control chgrp
+click_control Read#3
+click_control Execute#3
+click_control Recursive
+click_control Owner#3
+click_control Group#3
 # Each list opens under its field with the keyboard on its first name;
 # Down picks the next one and closes the list.
-click_control ownerArrow
+click_control Owner
 xdotool key Down
-click_control groupArrow
+click_control Group
 xdotool key Down
 shot "$pwid" props-dialog
-click_control start
+click_control Start
 poll 10000 no_props || fail "the dialog stayed open after the change"
 # Only those two bits go, from every entry's own mode: no file gains
 # execute bits it did not have.
@@ -129,8 +129,8 @@ xdotool mouseup 1
 poll 5000 has_props || fail "the drop on the properities button did not open the dialog"
 pwid=$(props_win)
 activate "$pwid"
-click_control set_gr
-click_control set_or
+click_control Read#2
+click_control Read#3
 shot "$pwid" props-drop
 xdotool key Return
 poll 10000 no_props || fail "the dialog stayed open after changing the dropped name"

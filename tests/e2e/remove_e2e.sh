@@ -116,7 +116,7 @@ pass "Ctrl+R and Return removed 'b b.txt' (not 'b'), closed the dialog, the stat
 
 # ---- a directory without and with recursion ---------------------------------------
 open_remove holder
-click_control start
+click_control Start
 poll 5000 has_box "Remove Error" || fail "removing a full directory without recursion gave no error box"
 answer "Remove Error" Return   # Continue
 poll 5000 has_box "Remove End" || fail "no closing report"
@@ -125,12 +125,12 @@ answer "Remove End" Return
 poll 5000 box_gone "Remove End" || fail "the report stayed"
 has_remove || fail "the dialog closed after an error"
 want_kept holder/inside
-click_control recursive
-click_control start
+click_control "Recursive_Remove_(danger)"
+click_control Start
 poll 5000 no_remove || fail "the recursive removal did not close the dialog"
 want_gone holder
 open_remove tree
-click_control recursive
+click_control "Recursive_Remove_(danger)"
 xdotool key Return
 poll 5000 no_remove || fail "the dialog stayed open after removing the tree"
 want_gone tree
@@ -139,8 +139,8 @@ pass "a full directory is an error without recursion and goes with it"
 
 # ---- a remove pattern ------------------------------------------------------------
 open_remove objs
-click_control recursive
-click_control removeFilter
+click_control "Recursive_Remove_(danger)"
+click_control Remove_Filter
 xdotool key End BackSpace
 xdotool type '*.o'
 xdotool key Return
@@ -150,14 +150,14 @@ poll 5000 box_gone "Remove End" || fail "the report stayed"
 want_gone objs/x.o objs/sub/z.o objs/sub
 want_kept objs/y.c
 has_remove || fail "the dialog closed after a run that kept files"
-click_control close
+click_control Close
 poll 5000 no_remove || fail "Close did not close the dialog"
 pass "Remove Filter *.o removed only the .o files and the directory they emptied"
 
 # ---- asking for every file ------------------------------------------------------------
 open_remove ask1 ask2
-click_control ask
-click_control start
+click_control Ask_for_every_file
+click_control Start
 poll 5000 has_question || fail "no question for the first file"
 q=$(question_win)
 shot "$q" remove-question

@@ -61,7 +61,7 @@ has_toolbar() { test -n "$(toolbar)"; }
 open_editor() {
   menu_item o "Down Down Return" has_editor || fail "no Toolbar editor"
   ewid=$(editor)
-  poll 5000 eval 'test -n "$(control exec "$ewid")"' || fail "the editor's controls are not known"
+  poll 5000 eval 'test -n "$(control Executable "$ewid")"' || fail "the editor's controls are not known"
 }
 # toolbar_on / toolbar_off: View > Toolbar on/off (the last item, one step
 # up from the first)
@@ -69,12 +69,12 @@ toolbar_on() { menu_item v "Up Return" has_toolbar || fail "Toolbar on/off showe
 toolbar_off() { menu_item v "Up Return" no_toolbar || fail "Toolbar on/off did not hide the toolbar"; }
 # add_program COMMAND LABEL ICON MODE INFO
 add_program() {
-  type_into exec "$ewid" "$1"
-  type_into label "$ewid" "$2"
-  type_into iconfile "$ewid" "$3"
-  type_into mode "$ewid" "$4"
-  type_into info "$ewid" "$5"
-  click_control add "$ewid"
+  type_into Executable "$ewid" "$1"
+  type_into Label "$ewid" "$2"
+  type_into Icon#2 "$ewid" "$3"
+  type_into Bg/Xterm "$ewid" "$4"
+  type_into Info "$ewid" "$5"
+  click_control Add "$ewid"
 }
 
 e2e_start "$work"
@@ -85,7 +85,7 @@ add_program "touch toolbar-marker" "Marker" "" "bg" "Leaves a marker # here"
 add_program "xterm -e top" "Top" "xterm.xpm" "xterm" "Processes = top"
 add_program "emacs -nw" "Emacs Text" "emacs.xpm" "bg" "Emacs in a terminal"
 shot toolbar-editor
-click_control ok "$ewid"
+click_control Ok "$ewid"
 poll 5000 eval 'test -z "$(editor)"' || fail "Ok did not close the editor"
 pass "the Toolbar editor added three programs"
 
@@ -109,8 +109,8 @@ pass "a toolbar button ran its program in the window's directory"
 
 toolbar_off
 open_editor
-click_control horizontal "$ewid"
-click_control ok "$ewid"
+click_control View_horizontal "$ewid"
+click_control Ok "$ewid"
 poll 5000 eval 'test -z "$(editor)"' || fail "Ok did not close the editor"
 toolbar_on
 twid=$(toolbar)

@@ -64,9 +64,9 @@ xdotool key ctrl+r
 poll 5000 has_remove || fail "Ctrl+R did not open the Remove dialog"
 rwid=$(remove_win)
 activate "$rwid"
-click_control_of "$rwid" trash
+click_control_of "$rwid" Move_to_Trash
 shot "$rwid" remove-trash-dialog
-click_control_of "$rwid" start
+click_control_of "$rwid" Start
 poll 5000 no_remove || fail "the dialog stayed open after moving '$name' to the trash"
 poll 5000 gone "$fix/$name" || fail "'$name' is still in its folder"
 [ -e "$fix/other" ] || fail "'other' went too"

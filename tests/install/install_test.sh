@@ -3,7 +3,10 @@
 # temporary prefix, the manual page and the desktop entry checked by their
 # own tools, the installed program taking a resource from the installed
 # application-defaults file, and the Debian package built, installed,
-# started from /usr/bin and removed without a trace.
+# started from /usr/bin and removed without a trace. What is installed and
+# packaged is built here as a release is, without the test support
+# (VANTOR_PROBE off), in a build directory of its own beside BUILD_DIR; the
+# installed program is checked to carry none of it.
 # Usage: install_test.sh BUILD_DIR OUT_DIR (runs on a display of its own)
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -29,9 +32,15 @@ cleanup() {
 trap cleanup EXIT
 mkdir -p "$fix/home" "$fix/dir"
 
+# ---- a release build: the test support left out ------------------------------------
+# (kept between runs, so that only what changed is built again)
+release="$build/release"
+bash "$here/release_build.sh" "$src" "$release" || fail "the release build"
+pass "the release build is made without the test support"
+
 # ---- install into a temporary prefix ---------------------------------------------
 prefix="$fix/prefix"
-cmake --install "$build" --prefix "$prefix" >"$out/install.log" 2>&1 || { cat "$out/install.log" >&2; fail "cmake --install"; }
+cmake --install "$release" --prefix "$prefix" >"$out/install.log" 2>&1 || { cat "$out/install.log" >&2; fail "cmake --install"; }
 for f in bin/vantor share/X11/app-defaults/Tolmar share/man/man1/vantor.1.gz share/applications/vantor.desktop \
          share/icons/hicolor/scalable/apps/vantor.svg share/icons/hicolor/48x48/apps/vantor.png; do
   [ -f "$prefix/$f" ] || fail "not installed: $f"
@@ -44,8 +53,19 @@ for x in "$src"/data/pixmaps/*.xpm; do
   [ -f "$x" ] || continue
   cmp -s "$x" "$prefix/share/vantor/pixmaps/${x##*/}" || fail "picture ${x##*/} not installed"
 done
-cmp -s "$prefix/share/X11/app-defaults/Tolmar" "$build/packaging/Tolmar" || fail "app-defaults differ from the built file"
+cmp -s "$prefix/share/X11/app-defaults/Tolmar" "$release/packaging/Tolmar" || fail "app-defaults differ from the built file"
 pass "installed into a temporary prefix"
+
+# ---- the installed program carries no test support ------------------------------------
+nm -C "$prefix/bin/vantor" >"$out/symbols.txt" 2>&1 || fail "nm cannot read the installed program"
+grep -q 'vantor::mwinPaintPending' "$out/symbols.txt" || fail "the installed program has no symbols to look through"
+if grep -E 'trace::|probe::|vantor_probe' "$out/symbols.txt" >"$out/probe-symbols.txt"; then
+  fail "the installed program has test-support symbols: $(head -3 "$out/probe-symbols.txt" | tr '\n' ' ')"
+fi
+for s in _VANTOR_ VANTOR_TRACE; do
+  ! grep -aqF "$s" "$prefix/bin/vantor" || fail "the installed program holds the string $s"
+done
+pass "the installed program has no trace or probe symbols and no _VANTOR_ or VANTOR_TRACE strings"
 
 # ---- the manual page and the desktop entry ------------------------------------------
 man_page="$prefix/share/man/man1/vantor.1.gz"
@@ -77,17 +97,18 @@ pass "desktop-file-validate accepts the desktop entry"
 ad="$prefix/share/X11/app-defaults/Tolmar"
 grep -q '^\*mkdir\.dialogTitle: Create a new directory$' "$ad" || fail "the prompt title is not in $ad"
 sed -i 's/^\*mkdir\.dialogTitle: .*/*mkdir.dialogTitle: Folder from the app-defaults file/' "$ad"
-# run_installed PROGRAM [VAR=VALUE...]: starts it traced on $fix/dir with a
-# home of its own and waits for its first paint; sets $pid and $wid.
+# run_installed PROGRAM [VAR=VALUE...]: starts it on $fix/dir with a home
+# of its own and waits for its window; sets $pid and $wid. VANTOR_TRACE is
+# set and must change nothing: the program has no test support to turn on.
+installed_win() { xdotool search --onlyvisible --name "vantor \[$fix/dir\]" 2>/dev/null | head -1; }
 run_installed() {
   local prog=$1; shift
   : >"$fix.err"
   (cd "$fix/dir" && exec env -u XAPPLRESDIR -u XUSERFILESEARCHPATH -u XENVIRONMENT HOME="$fix/home" \
      VANTOR_TRACE=1 "$@" "$prog" 2>"$fix.err") &
   pid=$!
-  poll 20000 grep -q '^vantor: painted' "$fix.err" || fail "$prog: no first paint"
-  wid=$(xdotool search --onlyvisible --name "vantor \[$fix/dir\]" | head -1)
-  [ -n "$wid" ] || fail "$prog: no window on $fix/dir"
+  poll 20000 eval '[ -n "$(installed_win)" ]' || fail "$prog: no window on $fix/dir"
+  wid=$(installed_win)
 }
 stop_installed() {
   kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; pid=""
@@ -98,13 +119,17 @@ xdotool windowactivate --sync "$wid" 2>/dev/null || xdotool windowfocus --sync "
 xdotool key --window "$wid" F3
 poll 10000 shown "Folder from the app-defaults file" || fail "the prompt does not carry the title from $ad"
 shown "Create a new directory" && fail "the built-in title shows"
+! grep -qE '^vantor: (painted|read|files painted|request|find end|bench)' "$fix.err" ||
+  fail "the installed program writes trace lines: $(grep -m1 '^vantor: ' "$fix.err")"
+props=$(xprop -id "$wid" 2>&1)
+! grep -q '^_VANTOR_' <<<"$props" || fail "the installed program publishes test properties: $(grep '^_VANTOR_' <<<"$props" | head -2)"
 import -window root "$out/appdefaults.png" 2>/dev/null || true
 stop_installed
 pass "the installed program takes its resources from the installed app-defaults file"
 
 # ---- the Debian package -------------------------------------------------------------
 mkdir -p "$out/pkg"
-(cd "$out/pkg" && cpack --config "$build/CPackConfig.cmake" -B "$out/pkg") >"$out/cpack.log" 2>&1 ||
+(cd "$out/pkg" && cpack --config "$release/CPackConfig.cmake" -B "$out/pkg") >"$out/cpack.log" 2>&1 ||
   { tail -30 "$out/cpack.log" >&2; fail "cpack"; }
 deb=$(ls "$out"/pkg/vantor_*.deb 2>/dev/null | head -1)
 [ -n "$deb" ] || fail "cpack made no .deb"

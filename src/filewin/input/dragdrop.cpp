@@ -15,7 +15,7 @@
 #include "filewin/model/dropmodel.h"
 #include "filewin/view/filepane.h"
 #include "filewin/view/treepane.h"
-#include "filewin/trace.h"
+#include "filewin/probes.h"
 #include "foundation/strutil.h"
 #include "kit/msgbox.h"
 #include "kit/xdnd.h"
@@ -364,7 +364,7 @@ static void xdndSourceReply(void* owner, int reply) {
     if (!fw || !stillThere(fw) || !fw->shell) return;
     const int kind = dropReplyCursor(reply);
     SetCursor(fw->shell, kind);
-    trace::noteCursor(fw, kind);
+    probe::cursorShown(fw, kind);
 }
 
 int dropReplyCursor(int reply) {

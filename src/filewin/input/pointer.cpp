@@ -12,7 +12,7 @@
 #include "filewin/input/dragdrop.h"
 #include "filewin/input/fileselect.h"
 #include "filewin/input/treeinput.h"
-#include "filewin/trace.h"
+#include "filewin/probes.h"
 #include "filewin/view/band.h"
 #include "filewin/view/filepane.h"
 #include "filewin/view/treepane.h"
@@ -72,7 +72,7 @@ static void paneOffsets(FileWindow* w, Widget pane, int* dx, int* dy) {
 // release counts as a click for the next double click.
 static void release(Widget pane, FileWindow* w, XEvent* ev, const PaneOps* t) {
     SetCursor(w->shell, curNormal);
-    trace::noteCursor(w, curNormal);
+    probe::cursorShown(w, curNormal);
     w->pointerX = ev->xbutton.x;
     w->pointerY = ev->xbutton.y;
     CopiedToClippboard = 0;
@@ -133,7 +133,7 @@ static void foreignMotion(Widget pane, FileWindow* w, const PaneOps* t) {
         accepted = t->onDropTest(w, x - dx, y - dy) != 0;
     }
     SetCursor(w->shell, accepted ? curCopy : curRefused);
-    trace::noteCursor(w, accepted ? curCopy : curRefused);
+    probe::cursorShown(w, accepted ? curCopy : curRefused);
 }
 
 // Follows a band: takes every further button motion already queued and
@@ -175,7 +175,7 @@ static void motion(Widget pane, FileWindow* w, XEvent* ev, const PaneOps* t) {
         const int reply = xdndSourceMotion(w->shell, w, ev->xmotion.time);
         const int kind = reply == xdndNoPeer ? dropAnswerCursor(answer) : dropReplyCursor(reply);
         SetCursor(w->shell, kind);
-        trace::noteCursor(w, kind);
+        probe::cursorShown(w, kind);
         return;
     }
     if (t->onBandSelect) followBand(pane, w, ev, t);

@@ -14,7 +14,7 @@
 #include "filewin/entrypass.h"
 #include "filewin/icons.h"
 #include "filewin/model/scrollmodel.h"
-#include "filewin/trace.h"
+#include "filewin/probes.h"
 #include "filewin/view/scrollbars.h"
 #include "kit/window.h"
 
@@ -136,7 +136,6 @@ int mwinDisp(FileWindow* w) {
         }
         mwinDispIcon(w, i);
     }
-    trace::notePaneDrawn(w);
     return 1;
 }
 
@@ -198,7 +197,7 @@ int mwinDispIcon(FileWindow* w, int index) {
     if (!w || !w->filesWindow || index < 0 || index >= w->iconCount) return 0;
     FileIcon& ic = *w->icons[index];
     if (!fileVisible(*w, ic)) return 0;
-    trace::noteEntries(w);  // its marks may have changed
+    probe::entryDrawn(w);  // its marks may have changed
     DirEntry* e = DirEntryOf(ic.entry);
     const bool hl = e && (e->flags & (dirFlagSelected | dirFlagSoft | dirFlagCopy));
     const int slot = iconSlot(w, ic.entry);
@@ -274,7 +273,6 @@ int mwinDispStatus(FileWindow* w) {
     if (!w || !w->filesArea) return 0;
     const char* text = mwinStatusText(w);
     winMesgStatus(w->filesArea, text);
-    trace::noteStatus(w, text);
     return 1;
 }
 

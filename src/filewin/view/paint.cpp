@@ -5,7 +5,7 @@
 #include <string>
 
 #include "app/globals.h"
-#include "filewin/trace.h"
+#include "filewin/probes.h"
 #include "filewin/view/filepane.h"
 #include "filewin/view/treepane.h"
 
@@ -37,20 +37,28 @@ void mwinPaintPending(FileWindow* w) {
         w->paintTimer = 0;
     }
     const unsigned parts = w->repaint.take();
+    unsigned drawn = 0;
     if (parts & kPaintTitle) mwinTitle(w);
     if (parts & kPaintTree) {
         if (parts & kClearTree) w->treeLinesChanged = 1;
-        if (mwinTreeRedisp(w)) mwinNotePaint(w, kPaintTree);
+        if (mwinTreeRedisp(w)) {
+            mwinNotePaint(w, kPaintTree);
+            drawn |= kPaintTree;
+        }
     }
     if (parts & kPaintFiles) {
         if (parts & kLayoutFiles) mwinCalc(w);
         if (parts & kClearFiles) w->needClear = 1;
         if (mwinRedisp(w)) {
             mwinNotePaint(w, kPaintFiles);
-            trace::noteFilesPainted(w);
+            drawn |= kPaintFiles;
         }
     }
-    if (parts & kPaintStatus && mwinDispStatus(w)) mwinNotePaint(w, kPaintStatus);
+    if (parts & kPaintStatus && mwinDispStatus(w)) {
+        mwinNotePaint(w, kPaintStatus);
+        drawn |= kPaintStatus;
+    }
+    probe::painted(w, drawn);
 }
 
 void mwinScrollFiles(FileWindow* w) {

@@ -12,7 +12,7 @@
 #include "dirmodel/dirtree.h"
 #include "filewin/icons.h"
 #include "filewin/model/scrollmodel.h"
-#include "filewin/trace.h"
+#include "filewin/probes.h"
 #include "filewin/view/scrollbars.h"
 #include "foundation/strutil.h"
 
@@ -63,7 +63,6 @@ int mwinTreeRedisp(FileWindow* w) {
         w->treeLinesChanged = 0;
     }
     mwinTreeDisp(w);
-    trace::noteTreeDrawn(w);
     return 1;
 }
 

@@ -100,10 +100,17 @@ int assListComp(const void* item, const void* key) {
                        static_cast<const char*>(key));
 }
 
+static void reportOnStderr(const char* line) { std::fputs(line, stderr); }
+AssReportFn assDuplicateReport = reportOnStderr;
+
 Udch* assListAdd(Udch* list, const char* pattern) {
     if (!list || !pattern) return nullptr;
     if (UdchItemExists(list, pattern, assListComp)) {
-        std::fprintf(stderr, "assListAdd: Pattern [%s] already available\n", pattern);
+        if (assDuplicateReport) {
+            const std::string line =
+                std::string("assListAdd: Pattern [") + pattern + "] already available\n";
+            assDuplicateReport(line.c_str());
+        }
         return nullptr;
     }
     return UdchAdd(list, pattern, assListMake, assListComp);

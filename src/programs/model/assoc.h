@@ -35,9 +35,13 @@ extern Udch* iconExtensionList;
 void* assListMake(const void* key);  // key null: "*.c"
 int assListDest(void* item);
 int assListComp(const void* item, const void* key);  // strcmp of the pattern; 0 for null
-// Adds in sorted place; a pattern already in the list is reported on
-// standard error and gives null.
+// Adds in sorted place; a pattern already in the list is reported (through
+// assDuplicateReport) and gives null.
 Udch* assListAdd(Udch* list, const char* pattern);
+// Where that report goes: one line on standard error unless replaced (the
+// fuzz target, which adds duplicates by the million, passes them over).
+using AssReportFn = void (*)(const char* line);
+extern AssReportFn assDuplicateReport;
 
 const char* assListPattern(Udch* node);
 const char* assListExec(Udch* node);

@@ -124,12 +124,22 @@ int tbarListComp(const void* item, const void* key)
     return std::strcmp(e && e->exec ? e->exec : "", key ? static_cast<const char*>(key) : "");
 }
 
+static void reportOnStderr(const char* line)
+{
+    std::fputs(line, stderr);
+}
+TbarReportFn tbarDuplicateReport = reportOnStderr;
+
 Udch* tbarListAdd(Udch* list, const char* command)
 {
     if (!list || !command)
         return nullptr;
     if (UdchItemExists(list, command, tbarListComp)) {
-        std::fprintf(stderr, "tbarListAdd: Program [%s] already available\n", command);
+        if (tbarDuplicateReport) {
+            const std::string line =
+                std::string("tbarListAdd: Program [") + command + "] already available\n";
+            tbarDuplicateReport(line.c_str());
+        }
         return nullptr;
     }
     return UdchAdd(list, command, tbarListMake, tbarListComp);

@@ -72,8 +72,12 @@ int tbarListDest(void* item);
 int tbarListComp(const void* item, const void* key);
 
 // Adds an entry for `command` at its sorted place; a command that is
-// already there is reported on stderr and gives null.
+// already there is reported (through tbarDuplicateReport) and gives null.
 Udch* tbarListAdd(Udch* list, const char* command);
+// Where that report goes: one line on standard error unless replaced (the
+// fuzz target, which adds duplicates by the million, passes them over).
+using TbarReportFn = void (*)(const char* line);
+extern TbarReportFn tbarDuplicateReport;
 
 // Attributes as text (never null for a member).
 const char* tbarListExec(Udch* node);

@@ -1,20 +1,22 @@
-#include "filewin/trace.h"
+// What a file window publishes for the end-to-end tests and the
+// benchmarks (filewin/probes.h); built only with VANTOR_PROBE.
+#include "filewin/probes.h"
 
-#include <X11/Xatom.h>
 #include <Xm/Xm.h>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <time.h>
 #include <unistd.h>
-
-#include "app/globals.h"
-#include <algorithm>
 #include <vector>
 
+#include "app/globals.h"
 #include "dirmodel/direntry.h"
 #include "dirmodel/dirtree.h"
+#include "filewin/entrypass.h"
+#include "filewin/model/repaint.h"
 #include "filewin/window.h"
 
 #if defined(__has_include)
@@ -29,25 +31,12 @@
 #endif
 
 namespace vantor {
-namespace trace {
+namespace probe {
 
 namespace {
 
-const char* mode() {
-    static const char* m = getenv("VANTOR_TRACE");
-    return m;
-}
-
-void setShellProperty(Widget shell, const char* name, const std::string& value) {
-    if (!shell || !XtIsRealized(shell) || !display) return;
-    Atom prop = XInternAtom(display, name, False);
-    XChangeProperty(display, XtWindow(shell), prop, XA_STRING, 8, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(value.data()),
-                    static_cast<int>(value.size()));
-}
-
 void setProperty(FileWindow* w, const char* name, const std::string& value) {
-    if (w) setShellProperty(w->shell, name, value);
+    if (w) property(w->shell, name, value);
 }
 
 // The window waiting for its first idle moment, and the bench's state.
@@ -95,30 +84,13 @@ void maybeReport(FileWindow* w) {
 
 }  // namespace
 
-bool enabled() { return mode() != nullptr; }
-
 int initialView() {
-    const char* v = enabled() ? getenv("VANTOR_TRACE_VIEW") : nullptr;
+    const char* v = on() ? getenv("VANTOR_TRACE_VIEW") : nullptr;
     int n = v ? atoi(v) : 0;
     return (n >= 1 && n <= 3) ? n : 1;
 }
 
-void noteProperty(Widget w, const char* name, const std::string& value) {
-    while (w && !XtIsShell(w)) w = XtParent(w);
-    if (!enabled() || !w || !XtIsRealized(w) || !display) return;
-    Atom prop = XInternAtom(display, name, False);
-    XChangeProperty(display, XtWindow(w), prop, XA_STRING, 8, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(value.data()), static_cast<int>(value.size()));
-}
-
-void noteMessage(Widget label, const char* text) { noteProperty(label, "_VANTOR_MESSAGE", text ? text : ""); }
-
-void noteStatus(FileWindow* w, const char* text) {
-    if (enabled()) setProperty(w, "_VANTOR_STATUS", text ? text : "");
-}
-
-void noteState(FileWindow* w) {
-    if (!enabled() || !w) return;
+static void noteState(FileWindow* w) {
     std::string s = "view " + std::to_string(w->viewMode) + " layout " +
                     std::to_string(w->layoutStyle) + " entries " + std::to_string(w->iconCount) +
                     " path " + w->path;
@@ -191,29 +163,20 @@ static Boolean entriesWork(XtPointer) {
     return True;
 }
 
-void noteEntries(FileWindow* w) {
-    if (!enabled() || !w) return;
+static void noteEntries(FileWindow* w) {
     if (std::find(entriesPending.begin(), entriesPending.end(), w) != entriesPending.end()) return;
     entriesPending.push_back(w);
     if (!entriesProc) entriesProc = XtAppAddWorkProc(app_context, entriesWork, nullptr);
 }
 
-void noteCursor(FileWindow* w, int kind) {
-    if (enabled()) setProperty(w, "_VANTOR_CURSOR", std::to_string(kind));
+void cursorShown(FileWindow* w, int kind) {
+    if (on()) setProperty(w, "_VANTOR_CURSOR", std::to_string(kind));
 }
 
-void notePaneDrawn(FileWindow* w) {
-    if (!enabled() || !w) return;
-    noteEntries(w);
-    noteState(w);
-    noteButtons(w);
-    maybeReport(w);
-}
 
 // The visible tree lines: the middle of each name in the shell's window,
 // then the line's path.
-void noteTreeDrawn(FileWindow* w) {
-    if (!enabled() || !w) return;
+static void noteTreeDrawn(FileWindow* w) {
     std::string s;
     int first = 0, last = 0;
     treeVisibleRange(*w, &first, &last);
@@ -228,11 +191,10 @@ void noteTreeDrawn(FileWindow* w) {
         s += std::to_string(sx) + " " + std::to_string(sy) + " " + (p ? p : "") + "\n";
     }
     setProperty(w, "_VANTOR_TREE", s);
-    maybeReport(w);
 }
 
 static bool readsWanted() {
-    static const bool wanted = enabled() && getenv("VANTOR_TRACE_READS") &&
+    static const bool wanted = on() && getenv("VANTOR_TRACE_READS") &&
                                strcmp(getenv("VANTOR_TRACE_READS"), "1") == 0;
     return wanted;
 }
@@ -243,16 +205,43 @@ static long long monotonicUs() {
     return static_cast<long long>(ts.tv_sec) * 1000000 + ts.tv_nsec / 1000;
 }
 
-void noteRead(FileWindow* w) {
+void readStarts(FileWindow* w) {
     if (!readsWanted() || !w) return;
     fprintf(stderr, "vantor: read %lld %s\n", monotonicUs(), w->path);
     fflush(stderr);
 }
 
-void noteFilesPainted(FileWindow* w) {
+static void noteFilesPainted(FileWindow* w) {
     if (!readsWanted() || !w) return;
     fprintf(stderr, "vantor: files painted %lld %d\n", monotonicUs(), w->iconCount);
     fflush(stderr);
+}
+
+void painted(FileWindow* w, unsigned parts) {
+    if (!on() || !w || !parts) return;
+    if (parts & kPaintFiles) {
+        noteEntries(w);
+        noteState(w);
+        noteButtons(w);
+        noteFilesPainted(w);
+    }
+    if (parts & kPaintTree) noteTreeDrawn(w);
+    if (parts & kPaintStatus) setProperty(w, "_VANTOR_STATUS", mwinStatusText(w));
+    if (parts & (kPaintFiles | kPaintTree)) maybeReport(w);
+}
+
+void entryDrawn(FileWindow* w) {
+    if (on() && w) noteEntries(w);
+}
+
+void request(const char* what, int value, const std::vector<std::string>& names,
+             const char* destination) {
+    if (!on()) return;
+    std::string text = std::string("request ") + what;
+    if (text.back() == '=') text += std::to_string(value);
+    for (const std::string& n : names) text += " [" + n + "]";
+    if (destination) text += std::string(" -> [") + destination + "]";
+    line(text);
 }
 
 void forget(FileWindow* w) {
@@ -265,26 +254,5 @@ void forget(FileWindow* w) {
     }
 }
 
-bool controlsWanted(Widget shell) {
-    return enabled() && shell && XtIsRealized(shell) && display;
-}
-
-void publishControls(Widget shell, const Controls& controls) {
-    if (!controlsWanted(shell)) return;
-    Position sx = 0, sy = 0;
-    XtTranslateCoords(shell, 0, 0, &sx, &sy);
-    std::string text;
-    for (const auto& c : controls) {
-        if (!c.second) continue;
-        Dimension wd = 0, ht = 0;
-        XtVaGetValues(c.second, XmNwidth, &wd, XmNheight, &ht, nullptr);
-        Position x = 0, y = 0;
-        XtTranslateCoords(c.second, static_cast<Position>(wd / 2), static_cast<Position>(ht / 2),
-                          &x, &y);
-        text += c.first + " " + std::to_string(x - sx) + " " + std::to_string(y - sy) + "\n";
-    }
-    setShellProperty(shell, "_VANTOR_CONTROLS", text);
-}
-
-}  // namespace trace
+}  // namespace probe
 }  // namespace vantor
