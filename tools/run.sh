@@ -7,12 +7,17 @@ here=$(pwd)
 cd "$(dirname "$0")/.."
 top=$(pwd)
 tools/deps.sh
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTOR_PROBE=ON >/dev/null
-cmake --build build -j"$(nproc)" --target vantor
 cd "${1:-$here}"
 if [ -n "${DISPLAY:-}" ]; then
-  exec "$top/build/src/main/vantor"
+  # the program as it installs: without the test support
+  cmake -S "$top" -B "$top/build-release" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTOR_PROBE=OFF >/dev/null
+  cmake --build "$top/build-release" -j"$(nproc)" --target vantor
+  exec "$top/build-release/src/main/vantor"
 fi
+# Headless, the screenshot waits for the first window to be fully drawn,
+# which only the test support's build says.
+cmake -S "$top" -B "$top/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTOR_PROBE=ON >/dev/null
+cmake --build "$top/build" -j"$(nproc)" --target vantor
 shot="$top/vantor-screenshot.png"
 echo "run: no DISPLAY; starting vantor on a virtual display." >&2
 echo "run: a screenshot goes to $shot after the first window shows." >&2
