@@ -18,6 +18,7 @@
 
 #include "dirmodel/dirtree.h"
 #include "filewin/commands.h"
+#include "filewin/entrypass.h"
 #include "filewin/loading.h"
 #include "filewin/model/sortorder.h"
 #include "filewin/view/filepane.h"
@@ -422,6 +423,17 @@ protected:
         fake(display, code, False, 0);
         XFlush(display);
     }
+    // The window's own status line once its reading is complete. A status
+    // made up by the test would not survive: the tree watches the shared
+    // parent directory, and another process's change there re-reads it and
+    // writes the window's real status again (the same text, as the shown
+    // directory did not change).
+    std::string restingStatus() {
+        EXPECT_TRUE(pumpUntil([&] {
+            return mwinPassesRunning() == 0 && statusLine().find(" in 4 Files") != std::string::npos;
+        })) << statusLine();
+        return statusLine();
+    }
     void hover(Widget i) {
         Dimension wd = 0, ht = 0;
         XtVaGetValues(i, XmNwidth, &wd, XmNheight, &ht, nullptr);
@@ -430,9 +442,7 @@ protected:
 };
 
 TEST_F(MenuHelp, AHighlightedItemShowsItsStatusLineUntilTheMenuCloses) {
-    winMesgStatus(w->mainWindow, "3 Files resting");
-    const std::string resting = statusLine();
-    ASSERT_EQ(resting, "3 Files resting");
+    const std::string resting = restingStatus();
 
     // table of items: an item sharing a button's key, one of its own, a
     // history row (hooked apart from the table), the Window menu's own rows
@@ -505,7 +515,7 @@ TEST_F(MenuHelp, EachToolButtonShowsItsOwnHelp) {
                     << fileButtons[i].name << " and " << fileButtons[j].name;
             }
 
-    winMesgStatus(w->mainWindow, "3 Files resting");
+    const std::string resting = restingStatus();
     struct Case {
         int button;
         const char* key;
@@ -524,7 +534,7 @@ TEST_F(MenuHelp, EachToolButtonShowsItsOwnHelp) {
     Widget label = nullptr;
     XtVaGetValues(w->mainWindow, XmNmessageWindow, &label, nullptr);
     hover(label);
-    EXPECT_TRUE(pumpUntil([&] { return statusLine() == "3 Files resting"; })) << statusLine();
+    EXPECT_TRUE(pumpUntil([&] { return statusLine() == resting; })) << statusLine();
     EXPECT_TRUE(requests.empty());
 }
 

@@ -147,6 +147,18 @@ if [ "$(id -u)" -ne 0 ]; then
   echo "SKIP: installing the package needs root (dpkg -i); the rest passed"
   exit 0
 fi
+# The package has one name on the machine: two test runs of two checkouts
+# take turns from here on. And dpkg refuses to start while another package
+# tool (an apt-get of a test run's dependency step) holds its lock: wait
+# for the lock to be free rather than fail on it.
+exec 9>/var/lock/vantor-install-test.lock
+flock -w $((900 * ${VANTOR_TEST_TIMEOUT_SCALE:-1})) 9 || fail "another test run kept the package lock"
+dpkg_free() {
+  python3 -c 'import fcntl,sys
+f=open("/var/lib/dpkg/lock-frontend","a")
+try: fcntl.lockf(f, fcntl.LOCK_EX|fcntl.LOCK_NB)
+except OSError: sys.exit(1)'
+}
 if dpkg-query -W -f='${Status}' vantor 2>/dev/null | grep -q 'install ok installed'; then
   echo "SKIP: a vantor package is installed on this machine already; it is left alone"
   exit 0
@@ -155,6 +167,7 @@ fi
 # may exist again (directories shared with other packages stay).
 dpkg-deb -c "$deb" | awk '{print $6}' | sed -e 's|^\.||' -e 's|/$||' | grep -v '^$' >"$out/paths.txt"
 while read -r p; do [ -e "$p" ] && echo "$p"; done <"$out/paths.txt" >"$out/before.txt"
+poll 300000 dpkg_free || fail "dpkg's lock stayed taken"
 dpkg -i "$deb" >"$out/dpkg-i.log" 2>&1 || { cat "$out/dpkg-i.log" >&2; fail "dpkg -i"; }
 pkg_installed=1
 dpkg -L vantor | grep -qx /usr/bin/vantor || fail "dpkg -L does not list /usr/bin/vantor"
@@ -167,6 +180,7 @@ xdotool key --window "$wid" F3
 poll 10000 shown "Create a new directory" || fail "/usr/bin/vantor: no new-directory prompt on F3"
 stop_installed
 pass "dpkg -i installs the package; /usr/bin/vantor runs"
+poll 300000 dpkg_free || fail "dpkg's lock stayed taken"
 dpkg -r vantor >"$out/dpkg-r.log" 2>&1 || { cat "$out/dpkg-r.log" >&2; fail "dpkg -r"; }
 pkg_installed=0
 while read -r p; do [ -e "$p" ] && echo "$p"; done <"$out/paths.txt" >"$out/after.txt"
