@@ -31,7 +31,7 @@ bool isControl(unsigned char c, bool oneLine) {
 
 bool oneLineField(Widget w) {
     if (XmIsTextField(w)) return true;
-    unsigned char mode = XmMULTI_LINE_EDIT;
+    int mode = XmMULTI_LINE_EDIT;  // an int resource, not an enumeration byte
     XtVaGetValues(w, XmNeditMode, &mode, nullptr);
     return mode == XmSINGLE_LINE_EDIT;
 }
@@ -52,8 +52,13 @@ void userTextCB(Widget w, XtPointer, XtPointer call) {
     for (int i = 0; i < cbs->text->length; i++)
         if (!isControl(static_cast<unsigned char>(p[i]), oneLine)) p[kept++] = p[i];
     if (kept == cbs->text->length) return;
-    // Nothing left: a control key typed over a selection must not delete it.
-    if (kept == 0) cbs->doit = False;
+    // Nothing left: a control key typed over a selection must not delete it,
+    // so the change shrinks to nothing at the caret. It is not refused
+    // (doit False): the toolkit then loses the copy it made of the text.
+    if (kept == 0) {
+        cbs->startPos = cbs->endPos = cbs->currInsert;
+        cbs->newInsert = cbs->currInsert;
+    }
     p[kept] = '\0';
     cbs->text->length = kept;
 }

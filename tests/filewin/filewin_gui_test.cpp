@@ -2,6 +2,7 @@
 // styles, scrolling without growing the drawing window, directory changes
 // and their failure message, and the refresh check.
 #include "support/guitest.h"
+#include "scratch.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -37,11 +38,7 @@ using guitest::pumpUntil;
 
 // No dots in the name: message boxes are named after paths and looked up
 // by widget name.
-std::string makeTempDir() {
-    char tmpl[] = "/tmp/vantorfwXXXXXX";
-    const char* d = mkdtemp(tmpl);
-    return d ? std::string(d) : std::string();
-}
+std::string makeTempDir() { return scratch::makeDir("vantorfw"); }
 
 void touch(const std::string& path) { std::ofstream(path) << "x"; }
 

@@ -2,6 +2,7 @@
 // directory tree to show, windows opened at given places of the screen, and
 // recorders in place of the dialogs and of command execution.
 #pragma once
+#include "scratch.h"
 #include "support/guitest.h"
 
 #include <dlfcn.h>
@@ -128,8 +129,7 @@ protected:
     void SetUp() override {
         char buf[1024];
         oldCwd = getcwd(buf, sizeof buf) ? buf : "/";
-        char tmpl[] = "/tmp/vantorptrXXXXXX";
-        root = mkdtemp(tmpl) ? tmpl : "";
+        root = scratch::makeDir("vantorptr");
         ASSERT_FALSE(root.empty());
         // a: what is dragged from; b: where it goes
         mkdir((root + "/a").c_str(), 0755);

@@ -5,6 +5,7 @@
 // refresh check does not reload under it. A tree far taller than its pane
 // shows its current line on opening and after a change of directory.
 #include "support/guitest.h"
+#include "scratch.h"
 #include "fwfixture.h"
 
 #include <dirent.h>
@@ -92,8 +93,7 @@ protected:
     static inline int64_t bigTotal = 0;  // bytes of every entry, directories included
 
     static void SetUpTestSuite() {
-        char tmpl[] = "/tmp/vantorloadXXXXXX";
-        big = mkdtemp(tmpl) ? tmpl : "";
+        big = scratch::makeDir("vantorload");
         ASSERT_FALSE(big.empty());
         int dfd = ::open(big.c_str(), O_RDONLY | O_DIRECTORY);
         char name[32];

@@ -438,6 +438,16 @@ protected:
         ADD_FAILURE() << "no tree line " << path;
         return {-1, -1};
     }
+    // Whether the point lies on the name of the path's tree line.
+    bool onTreeLine(const std::string& path, std::pair<int, int> p) {
+        for (const TreeLine& l : w->treeLines)
+            if (path == DirTreeNodeOf(l.node)->path) {
+                const int x = p.first - w->treeScrollX, y = p.second - w->treeScrollY;
+                return x >= l.nameRect.x && x < l.nameRect.x + l.nameRect.width &&
+                       y >= l.nameRect.y && y < l.nameRect.y + l.nameRect.height;
+            }
+        return false;
+    }
     bool treeShows(const std::string& path) {
         for (const TreeLine& l : w->treeLines)
             if (path == DirTreeNodeOf(l.node)->path) return true;
@@ -507,7 +517,9 @@ TEST_F(ClickMemory, AQuickClickOnATreeLineAfterGoingBackEntersItsDirectory) {
     // back by the keyboard (the History menu, Left in the tree): no press
     histPwdCB(w->historyItems[0], w, nullptr);
     ASSERT_EQ(std::string(w->path), a);
-    ASSERT_EQ(treePoint(root), line) << "the line is where it was";
+    // the same spot is on the same line still (the tree may have scrolled
+    // sideways a little for the deeper current line)
+    ASSERT_TRUE(onTreeLine(root, line)) << "the line moved away from the spot";
     xtClick(w->treeArea, line, t + 150);
     EXPECT_EQ(std::string(w->path), root) << "taken for a double click";
 

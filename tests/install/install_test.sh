@@ -109,7 +109,19 @@ run_installed() {
   pid=$!
   poll 20000 eval '[ -n "$(installed_win)" ]' || fail "$prog: no window on $fix/dir"
   wid=$(installed_win)
+  poll 20000 program_idle || fail "$prog: never idle after its window showed"
 }
+# The release program publishes nothing for the tests, and it drops keys
+# typed while it shows the busy cursor, as any user's typing ahead. It is
+# ready for a key when its one thread sleeps in the event loop's poll: a
+# background pass or a reading keeps it running (a pending work procedure
+# never lets the loop sleep). Two looks a poll step apart, so that a wait
+# for the server's reply in the middle of some work is not taken for it.
+program_waits() {
+  [ "$(cat "/proc/$pid/wchan" 2>/dev/null)" = do_sys_poll ] &&
+    [ "$(cut -d' ' -f3 "/proc/$pid/stat" 2>/dev/null)" = S ]
+}
+program_idle() { program_waits && sleep 0.05 && program_waits; }
 stop_installed() {
   kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; pid=""
 }

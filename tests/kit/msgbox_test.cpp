@@ -312,8 +312,12 @@ TEST_F(MsgBoxTest, TabReachesEachButtonInOrderAndShiftTabGoesBack) {
             // The steps run one by one from inside the box's wait: each key is
             // typed once the one before has moved the keyboard.
             auto next = std::make_shared<std::function<void(size_t)>>();
-            *next = [box, next, &c, focusName](size_t i) {
-                if (i >= c.steps.size()) return;
+            // itself only weakly: the pending step holds it, and it goes
+            // with the last one
+            std::weak_ptr<std::function<void(size_t)>> self = next;
+            *next = [box, self, &c, focusName](size_t i) {
+                auto next = self.lock();
+                if (!next || i >= c.steps.size()) return;
                 sendKey(box, c.steps[i].key, c.steps[i].mods);
                 if (!c.steps[i].reached) return;  // the key that answers
                 std::string want = c.steps[i].reached;
