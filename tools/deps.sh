@@ -9,7 +9,10 @@ pkgs=(cmake g++ make clang libclang-rt-14-dev googletest libgtest-dev libbenchma
       man-db groff-base desktop-file-utils dpkg-dev)
 missing=()
 for p in "${pkgs[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  # a package whose triggers wait (man-db while another run's dpkg installs
+  # a manual page) is installed all the same
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null |
+    grep -qE "install ok (installed|triggers-pending|triggers-awaited)" || missing+=("$p")
 done
 # The editor the program starts by default ("xterm -e vi"): any vi will do.
 command -v vi >/dev/null 2>&1 || missing+=(vim-tiny)
@@ -17,5 +20,7 @@ command -v vi >/dev/null 2>&1 || missing+=(vim-tiny)
 echo "deps: installing ${missing[*]}" >&2
 if [ "$(id -u)" -eq 0 ]; then sudo=(); else sudo=(sudo); fi
 export DEBIAN_FRONTEND=noninteractive
-"${sudo[@]}" apt-get update -qq
-"${sudo[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
+# another package tool at work (a second checkout's run) is waited for
+lock=(-o DPkg::Lock::Timeout=600)
+"${sudo[@]}" apt-get "${lock[@]}" update -qq
+"${sudo[@]}" apt-get "${lock[@]}" install -y --no-install-recommends "${missing[@]}"
