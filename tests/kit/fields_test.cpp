@@ -5,7 +5,10 @@
 // selection with the keys that paste them.
 #include "support/guitest.h"
 
+#include <fstream>
 #include <functional>
+#include <unistd.h>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -184,10 +187,20 @@ TEST_F(FieldsTest, PastedTextLosesItsControlCharacters) {
                                 XtLastTimestampProcessed(display));
         pump();
     };
+    // The clipboard's text comes from another program (xclip), as it mostly
+    // does: with the clipboard owned by this process the toolkit converts
+    // for itself and loses the list of targets it hands itself (a leak of
+    // the toolkit's, seen by the sanitizer).
+    const std::string clip = std::string(getenv("TMPDIR") ? getenv("TMPDIR") : "/tmp") +
+                             "/vantor-fields-clip." + std::to_string(getpid());
+    { std::ofstream(clip, std::ios::binary) << copied; }
+    Atom clipboard = XInternAtom(display, "CLIPBOARD", False);
+    XSetSelectionOwner(display, clipboard, None, CurrentTime);
+    XSync(display, False);  // before xclip takes it, not after
+    ASSERT_EQ(system(("xclip -selection clipboard -i '" + clip + "'").c_str()), 0);
+    ASSERT_TRUE(pumpUntil([&] { return XGetSelectionOwner(display, clipboard) != None; }));
+    unlink(clip.c_str());
     giveKeyboard(source);
-    select(copied);
-    ASSERT_TRUE(XmTextFieldCopy(source, XtLastTimestampProcessed(display)));
-    pump();
     select(selected);
 
     struct Case {
@@ -213,6 +226,8 @@ TEST_F(FieldsTest, PastedTextLosesItsControlCharacters) {
         pump();
         EXPECT_EQ(textOf(c.field), c.expected);
     }
+    // xclip serves until it loses the clipboard
+    XSetSelectionOwner(display, clipboard, None, CurrentTime);
     // The program's own text is never touched.
     setText(line, "keep\001\n");
     EXPECT_EQ(textOf(line), "keep\001\n");
