@@ -44,6 +44,7 @@
 #include "dirmodel/walker.h"
 #include "foundation/strutil.h"
 #include "foundation/wildcard.h"
+#include "foundation/tempname.h"
 
 namespace vantor {
 
@@ -80,46 +81,11 @@ bool readLink(int dirFd, const char* name, off_t sizeHint, std::string& target)
 // run can tell a leftover of a dead run from a copy under way.
 constexpr char kTempMark[] = ".vantor-copy.";
 constexpr size_t kTempMarkLen = sizeof kTempMark - 1;
-constexpr size_t kTempRandom = 6;
-constexpr char kTempAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 
-// The pid in a temporary name after its mark, or 0 when the rest is not
-// "<pid>.XXXXXX" exactly.
-pid_t tempOwnerPid(const char* rest)
-{
-    long pid = 0;
-    const char* p = rest;
-    while (*p >= '0' && *p <= '9' && pid < 100000000) {
-        pid = pid * 10 + (*p - '0');
-        ++p;
-    }
-    if (p == rest || *p != '.' || std::strlen(p + 1) != kTempRandom)
-        return 0;
-    for (const char* c = p + 1; *c; ++c)
-        if (!std::strchr(kTempAlphabet, *c))
-            return 0;
-    return static_cast<pid_t>(pid);
-}
-
-// A fresh temporary name; a collision only costs another try, since it is
-// created exclusively.
+// A fresh temporary name (foundation/tempname.h).
 std::string tempName()
 {
-    unsigned char bytes[kTempRandom];
-    if (getrandom(bytes, sizeof bytes, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof bytes)) {
-        // No entropy yet (early boot): uniqueness is all that is needed.
-        static unsigned long counter = 0;
-        unsigned long mix = static_cast<unsigned long>(monotonicMs()) * 40503UL ^
-                            ++counter * 0x9E3779B9UL;
-        for (unsigned char& b : bytes) {
-            b = static_cast<unsigned char>(mix);
-            mix = mix * 6364136223846793005UL + 1442695040888963407UL;
-        }
-    }
-    std::string name = kTempMark + std::to_string(getpid()) + ".";
-    for (unsigned char b : bytes)
-        name.push_back(kTempAlphabet[b % (sizeof kTempAlphabet - 1)]);
-    return name;
+    return tempNameFor(kTempMark);
 }
 
 // Removes what killed runs left in the directory `dirFd` (the rules are
@@ -133,7 +99,6 @@ void sweepTemps(int dirFd)
     if (!reader.reopen(dirFd))
         return;
     std::vector<std::string> stale;
-    const pid_t self = getpid();
     const uid_t user = geteuid();
     const time_t now = time(nullptr);
     const char* name;
@@ -142,11 +107,8 @@ void sweepTemps(int dirFd)
         if (std::strncmp(name, kTempMark, kTempMarkLen) != 0 ||
             (type != DT_REG && type != DT_UNKNOWN))
             continue;
-        pid_t pid = tempOwnerPid(name + kTempMarkLen);
-        if (pid <= 0 || pid == self)
+        if (!tempOwnerGone(tempOwnerPid(name + kTempMarkLen)))
             continue;
-        if (kill(pid, 0) == 0 || errno != ESRCH)
-            continue;  // alive, or someone else's process
         // The change time, not the modification time: a finished copy gets
         // its source's (old) modification time just before its rename,
         // while every write and that very change move the change time on.

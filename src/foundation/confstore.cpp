@@ -9,6 +9,7 @@
 // below (line ends, comments, section headers) follows that rule, so a
 // value ending in a backslash or holding "\\#" reads back as written.
 #include "foundation/confstore.h"
+#include "foundation/tempname.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -352,7 +353,6 @@ struct Fd {
 // by its hash, keeping the temporary name within the system's limit.
 constexpr size_t kNameMax = 255;
 constexpr const char* kTempMark = ".vantor-save.";
-constexpr size_t kTempRandom = 6;  // random characters that end the name
 
 std::string tempPrefix(const std::string& name)
 {
@@ -370,34 +370,13 @@ std::string tempPrefix(const std::string& name)
     return "." + label + kTempMark;
 }
 
-// The pid in a temporary name after its prefix, or 0 when the rest is not
-// "<pid>.XXXXXX" exactly.
-pid_t tempOwnerPid(const char* rest)
-{
-    long pid = 0;
-    const char* p = rest;
-    while (*p >= '0' && *p <= '9' && pid < 100000000) {
-        pid = pid * 10 + (*p - '0');
-        ++p;
-    }
-    if (p == rest || *p != '.' || std::strlen(p + 1) != kTempRandom)
-        return 0;
-    return static_cast<pid_t>(pid);
-}
-
-// Creates a new file "<stem>XXXXXX" (six random letters and digits) in the
-// directory, never reusing or following an existing name; its name goes to
-// `name`.  -1 when none could be made.
+// Creates a new file "<stem><pid>.XXXXXX" in the directory, never reusing
+// or following an existing name; its name goes to `name`.  -1 when none
+// could be made.
 int createTemp(int dirFd, const std::string& stem, std::string& name)
 {
-    static const char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     for (int attempt = 0; attempt < 100; ++attempt) {
-        unsigned char bytes[kTempRandom];
-        if (::getrandom(bytes, sizeof bytes, 0) != static_cast<ssize_t>(sizeof bytes))
-            return -1;
-        name = stem;
-        for (unsigned char b : bytes)
-            name += kAlphabet[b % (sizeof kAlphabet - 1)];
+        name = tempNameFor(stem);
         int fd = ::openat(dirFd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd >= 0 || errno != EEXIST)
             return fd;
@@ -433,11 +412,8 @@ void removeStaleTemps(int dirFd, const std::string& prefix)
     while (struct dirent* e = ::readdir(d)) {
         if (std::strncmp(e->d_name, prefix.c_str(), prefix.size()) != 0)
             continue;
-        pid_t pid = tempOwnerPid(e->d_name + prefix.size());
-        if (pid <= 0 || pid == ::getpid())
+        if (!tempOwnerGone(tempOwnerPid(e->d_name + prefix.size())))
             continue;
-        if (::kill(pid, 0) == 0 || errno != ESRCH)
-            continue;  // alive, or someone else's process
         struct stat st;
         if (::fstatat(dirFd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0)
             continue;
@@ -480,7 +456,7 @@ bool replaceFile(const std::string& path, const std::string& data)
     const std::string prefix = tempPrefix(base);
     removeStaleTemps(dirFd.fd, prefix);
     std::string tmp;
-    int fd = createTemp(dirFd.fd, prefix + std::to_string(::getpid()) + ".", tmp);
+    int fd = createTemp(dirFd.fd, prefix, tmp);
     if (fd < 0)
         return false;
     bool ok = true;
