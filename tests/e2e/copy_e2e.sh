@@ -77,19 +77,6 @@ press_box() {  # press_box TITLE left|middle|right
   local b; b=$(want_window "$1")
   case $2 in left) click_in "$b" 17 22 ;; middle) click_in "$b" 50 22 ;; right) click_in "$b" 83 22 ;; esac
 }
-# Typed key by key: "xdotool type" remaps keys on the fly, which the
-# toolkit does not follow on this server.
-type_keys() {
-  local text=$1 i c syms=()
-  for (( i = 0; i < ${#text}; i++ )); do
-    c=${text:i:1}
-    case $c in
-      /) syms+=(slash) ;; .) syms+=(period) ;; -) syms+=(minus) ;; _) syms+=(underscore) ;;
-      " ") syms+=(space) ;; *) syms+=("$c") ;;
-    esac
-  done
-  xdotool key --clearmodifiers --delay 5 "${syms[@]}"
-}
 type_dest() {  # into the dialog's Destination field, clicked: the window may
   # have the focus before the field is given the keyboard
   local d=$1

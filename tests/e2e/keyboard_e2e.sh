@@ -48,19 +48,6 @@ no_window() { [ -z "$(window_named "$1")" ]; }
 want_window() { poll 5000 has_window "$1" || fail "no window '$1'"; window_named "$1"; }
 want_gone() { poll 5000 no_window "$1" || fail "the window '$1' stayed"; }
 shot() { import -window root "$out/$1.png" 2>/dev/null; }
-# Typed key by key: "xdotool type" remaps keys on the fly, which the
-# toolkit does not follow on this server.
-type_keys() {
-  local text=$1 i c syms=()
-  for (( i = 0; i < ${#text}; i++ )); do
-    c=${text:i:1}
-    case $c in
-      /) syms+=(slash) ;; .) syms+=(period) ;; -) syms+=(minus) ;; _) syms+=(underscore) ;;
-      " ") syms+=(space) ;; *) syms+=("$c") ;;
-    esac
-  done
-  xdotool key --clearmodifiers --delay 5 "${syms[@]}"
-}
 files_in() { ls -A "$1" | paste -sd,; }
 dest_line="Where the files go: a directory, or a new name for a single file"
 command_line="Type a command and press Return; the list above holds the history"

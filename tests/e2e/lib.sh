@@ -63,6 +63,21 @@ dblclick() {
   "$VANTOR_DBLCLICK" "$@" || fail "no double click at $2 $3 of window $1"
 }
 
+# type_keys TEXT: TEXT typed key by key (letters, digits and / . - _ and
+# blanks); "xdotool type" remaps keys on the fly, which the toolkit does not
+# follow on this server.
+type_keys() {
+  local text=$1 i c syms=()
+  for (( i = 0; i < ${#text}; i++ )); do
+    c=${text:i:1}
+    case $c in
+      /) syms+=(slash) ;; .) syms+=(period) ;; -) syms+=(minus) ;; _) syms+=(underscore) ;;
+      " ") syms+=(space) ;; *) syms+=("$c") ;;
+    esac
+  done
+  xdotool key --clearmodifiers --delay 5 "${syms[@]}"
+}
+
 # ---- the head of a script ------------------------------------------------------
 # e2e_begin "$0" "$@": a display of its own (keys and the pointer reach only
 # this script's windows; the script runs again under tools/with-display.sh),

@@ -62,17 +62,6 @@ press_overwrite() {  # press_overwrite overwrite|rename|all|cancel
   poll 5000 bash -c "! xdotool search --onlyvisible --name '^Overwrite existing file\$' | grep -qx '$b'" ||
     fail "the box stayed after $1"
 }
-type_keys() {
-  local text=$1 i c syms=()
-  for (( i = 0; i < ${#text}; i++ )); do
-    c=${text:i:1}
-    case $c in
-      /) syms+=(slash) ;; .) syms+=(period) ;; -) syms+=(minus) ;; _) syms+=(underscore) ;;
-      " ") syms+=(space) ;; *) syms+=("$c") ;;
-    esac
-  done
-  xdotool key --clearmodifiers --delay 5 "${syms[@]}"
-}
 type_dest() {
   local d=$1
   poll 5000 eval 'test -n "$(control_of "$d" Destination)"' || fail "the dialog shows no Destination field"

@@ -11,18 +11,6 @@ namespace vantor {
 namespace fwtest {
 namespace {
 
-// Whether some client holds the keyboard: another connection, as another
-// program would, tries to grab it.
-bool keyboardGrabbed() {
-    XSync(display, False);
-    Display* other = XOpenDisplay(DisplayString(display));
-    if (!other) return false;
-    int rc = XGrabKeyboard(other, DefaultRootWindow(other), False, GrabModeAsync, GrabModeAsync, CurrentTime);
-    if (rc == GrabSuccess) XUngrabKeyboard(other, CurrentTime);
-    XCloseDisplay(other);
-    return rc == AlreadyGrabbed;
-}
-
 class WindowMenu : public Windows {
 protected:
     Widget pane(FileWindow* w) {
@@ -43,7 +31,7 @@ protected:
     // The fault: a grab with no menu to show for it (none posted, or one
     // with no entry, a sliver of shadow).
     bool grabWithoutMenu(Widget p) {
-        return !(guitest::isViewable(p) && entries(p) > 0) && keyboardGrabbed();
+        return !(guitest::isViewable(p) && entries(p) > 0) && guitest::keyboardGrabbed();
     }
 };
 
@@ -66,7 +54,7 @@ TEST_F(WindowMenu, AWindowOpeningOrClosingUnderThePostedMenuLeavesNoGrabBehind) 
     XtVaGetValues(first->mainWindow, XmNmessageWindow, &label, nullptr);
     guitest::releaseMenuOver(p, label);
     EXPECT_TRUE(pumpUntil([&] { return !guitest::isViewable(p); }));
-    EXPECT_TRUE(pumpUntil([&] { return !keyboardGrabbed(); })) << "the menu closed, the keyboard stayed grabbed";
+    EXPECT_TRUE(pumpUntil([&] { return !guitest::keyboardGrabbed(); })) << "the menu closed, the keyboard stayed grabbed";
 
     // Clicked open (it stays up with the keyboard), the second window goes
     // meanwhile: its entry goes, and Escape closes the menu and frees the
@@ -83,7 +71,7 @@ TEST_F(WindowMenu, AWindowOpeningOrClosingUnderThePostedMenuLeavesNoGrabBehind) 
         guitest::typeKey(XK_Escape);
     }
     EXPECT_TRUE(pumpUntil([&] { return !guitest::isViewable(p); }));
-    EXPECT_TRUE(pumpUntil([&] { return !keyboardGrabbed(); })) << "the menu closed, the keyboard stayed grabbed";
+    EXPECT_TRUE(pumpUntil([&] { return !guitest::keyboardGrabbed(); })) << "the menu closed, the keyboard stayed grabbed";
 }
 
 
@@ -121,7 +109,7 @@ TEST_F(WindowMenu, AClickOnTheMenuWhileANewWindowIsPlacedLeavesNoGrabWithoutAMen
         pump();
         EXPECT_FALSE(grabWithoutMenu(p)) << "the keyboard is grabbed and no menu shows";
         if (guitest::isViewable(p)) guitest::typeKey(XK_Escape);
-        EXPECT_TRUE(pumpUntil([&] { return !guitest::isViewable(p) && !keyboardGrabbed(); }));
+        EXPECT_TRUE(pumpUntil([&] { return !guitest::isViewable(p) && !guitest::keyboardGrabbed(); }));
         UdchDelete(winGetListFromObj(second), winListDest);
         pump();
     }

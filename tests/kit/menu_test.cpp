@@ -286,18 +286,6 @@ TEST_F(MenuTest, HelpKeysReachTheirItemsAndRowsNamingNoItemAreReported) {
 namespace vantor {
 namespace {
 
-// Whether some client holds the keyboard: another connection tries to
-// grab it, as another program would.
-bool keyboardGrabbed() {
-    XSync(display, False);
-    Display* other = XOpenDisplay(DisplayString(display));
-    if (!other) return false;
-    int rc = XGrabKeyboard(other, DefaultRootWindow(other), False, GrabModeAsync, GrabModeAsync, CurrentTime);
-    if (rc == GrabSuccess) XUngrabKeyboard(other, CurrentTime);
-    XCloseDisplay(other);
-    return rc == AlreadyGrabbed;
-}
-
 Widget managedChild(Widget pane, const char* name) {
     WidgetList kids = nullptr;
     Cardinal count = 0;
@@ -329,7 +317,7 @@ TEST_F(MenuTest, APullDownWithoutEntriesShowsAnEmptyRowAndLeavesNoGrabWhenClosed
     XtVaSetValues(shell, XmNwidth, 300, XmNheight, 200, nullptr);
     XtRealizeWidget(shell);
     ASSERT_TRUE(waitViewable(shell));
-    ASSERT_FALSE(keyboardGrabbed());
+    ASSERT_FALSE(guitest::keyboardGrabbed());
 
     for (const char* name : {"Window", "Later"}) {
         SCOPED_TRACE(name);
@@ -345,7 +333,7 @@ TEST_F(MenuTest, APullDownWithoutEntriesShowsAnEmptyRowAndLeavesNoGrabWhenClosed
         typeKey(XK_Escape);
         EXPECT_TRUE(pumpUntil([&] { return !isViewable(pane); }));
         pointerButton(false);
-        EXPECT_TRUE(pumpUntil([] { return !keyboardGrabbed(); })) << "the keyboard stayed grabbed";
+        EXPECT_TRUE(pumpUntil([] { return !guitest::keyboardGrabbed(); })) << "the keyboard stayed grabbed";
     }
 
     // entries added later (as a Window menu gets one per window): the row goes
@@ -365,7 +353,7 @@ TEST_F(MenuTest, APullDownWithoutEntriesShowsAnEmptyRowAndLeavesNoGrabWhenClosed
     typeKey(XK_Escape);
     EXPECT_TRUE(pumpUntil([&] { return !isViewable(pane); }));
     pointerButton(false);
-    EXPECT_TRUE(pumpUntil([] { return !keyboardGrabbed(); }));
+    EXPECT_TRUE(pumpUntil([] { return !guitest::keyboardGrabbed(); }));
 }
 
 }  // namespace

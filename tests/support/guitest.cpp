@@ -480,4 +480,14 @@ void GuiTest::TearDown() {
     winList = nullptr;
 }
 
+bool keyboardGrabbed() {
+    XSync(display, False);
+    Display* other = XOpenDisplay(DisplayString(display));
+    if (!other) return false;
+    int rc = XGrabKeyboard(other, DefaultRootWindow(other), False, GrabModeAsync, GrabModeAsync, CurrentTime);
+    if (rc == GrabSuccess) XUngrabKeyboard(other, CurrentTime);
+    XCloseDisplay(other);
+    return rc == AlreadyGrabbed;
+}
+
 }  // namespace vantor::guitest

@@ -104,7 +104,11 @@ void focusWindow(Widget w);              // give w's shell the keyboard focus
 void sendKey(Widget w, KeySym key, unsigned int modifiers = 0);  // focus w's window, type the key
 void sendDeleteWindow(Widget shell);     // the window manager's close request
 void pointerButton(bool down);           // button 1 pressed or released where the pointer is
-void typeKey(KeySym key);                // a key typed wherever the keyboard is (a posted menu holds it)
+void typeKey(KeySym key);
+// Whether some client holds the keyboard: another connection tries to grab
+// it, as another program would (a menu that posted nothing but kept its
+// grab leaves every window deaf).
+bool keyboardGrabbed();                // a key typed wherever the keyboard is (a posted menu holds it)
 
 // Menus worked as a user drags through them. postMenu presses button 1 on
 // the cascade `menu` of the main window's menu bar and keeps it down; it
