@@ -88,6 +88,20 @@ protected:
         if (!XmTextFieldGetSelectionPosition(field, &left, &right)) return false;
         return left == 0 && right == XmTextFieldGetLastPosition(field) && right > 0;
     }
+    // Space on the other window's button asks for `dlg` (its callback calls
+    // winTakeFocus): the keyboard arrives in dlg's field with its text selected,
+    // and the typed key replaces it.
+    void askedByAKeyIn(const Dlg& other, const Dlg& dlg, KeySym key, const char* typed) {
+        ASSERT_TRUE(pumpUntil([&] {
+            XmProcessTraversal(other.button, XmTRAVERSE_CURRENT);
+            return keyboardIn(other.button);
+        }));
+        typeKey(XK_space);
+        ASSERT_TRUE(pumpUntil([&] { return keyboardIn(dlg.field); })) << XtName(XmGetFocusWidget(dlg.shell));
+        EXPECT_TRUE(wholeSelected(dlg.field));
+        typeKey(key);
+        EXPECT_TRUE(pumpUntil([&] { return text(dlg.field) == typed; })) << text(dlg.field);
+    }
 };
 
 TEST_F(FocusTest, ANewWindowOpensWithTheKeyboardInItsFirstEditableFieldItsTextSelected) {
@@ -140,15 +154,7 @@ TEST_F(FocusTest, AWindowAskedForAgainTakesTheKeyboardFromTheWindowTheKeyWasType
     Asker asker{dlg.shell, "/second", dlg.field};
     XtAddCallback(other.button, XmNactivateCallback, askCB, &asker);
     // the other window's button has the keyboard; Space activates it
-    ASSERT_TRUE(pumpUntil([&] {
-        XmProcessTraversal(other.button, XmTRAVERSE_CURRENT);
-        return keyboardIn(other.button);
-    }));
-    typeKey(XK_space);
-    ASSERT_TRUE(pumpUntil([&] { return keyboardIn(dlg.field); })) << XtName(XmGetFocusWidget(dlg.shell));
-    EXPECT_TRUE(wholeSelected(dlg.field));
-    typeKey(XK_y);
-    EXPECT_TRUE(pumpUntil([&] { return text(dlg.field) == "y"; })) << text(dlg.field);
+    askedByAKeyIn(other, dlg, XK_y, "y");
     EXPECT_EQ(text(other.field), "");
 }
 
@@ -169,15 +175,7 @@ TEST_F(FocusTest, AHiddenWindowShownAgainTakesTheKeyboard) {
                       askCB(w, p, c);
                   },
                   &asker);
-    ASSERT_TRUE(pumpUntil([&] {
-        XmProcessTraversal(other.button, XmTRAVERSE_CURRENT);
-        return keyboardIn(other.button);
-    }));
-    typeKey(XK_space);
-    ASSERT_TRUE(pumpUntil([&] { return keyboardIn(dlg.field); })) << XtName(XmGetFocusWidget(dlg.shell));
-    EXPECT_TRUE(wholeSelected(dlg.field));
-    typeKey(XK_z);
-    EXPECT_TRUE(pumpUntil([&] { return text(dlg.field) == "z"; })) << text(dlg.field);
+    askedByAKeyIn(other, dlg, XK_z, "z");
 }
 
 }  // namespace
