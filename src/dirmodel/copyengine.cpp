@@ -112,9 +112,12 @@ void sweepTemps(int dirFd)
         // The change time, not the modification time: a finished copy gets
         // its source's (old) modification time just before its rename,
         // while every write and that very change move the change time on.
+        // A file made this very second may carry a time stamp a little past
+        // what time() says (the two clocks are read apart): its age is then
+        // nought, not negative.
         struct stat st;
         if (sysStatAt(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) ||
-            st.st_uid != user || now - st.st_ctime < cpyStaleTempSeconds)
+            st.st_uid != user || std::max<time_t>(0, now - st.st_ctime) < cpyStaleTempSeconds)
             continue;
         stale.emplace_back(name);
     }

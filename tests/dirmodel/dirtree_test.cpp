@@ -98,9 +98,16 @@ TEST_F(TreeFs, BuildingTwiceAddsNothing)
 {
     std::string target = s.path("w/a");
     dirTreeBuild(t.top, target.c_str(), 0);
-    long before = dirTreeCount(t.top);
+    // The fixture's own part: the levels above it (/tmp) are read again
+    // too, and other processes make and remove directories there meanwhile.
+    auto ours = [&] {
+        const Udch* w = findPath(t.top, s.path("w"));
+        return w ? dirTreeCount(DirTreeNodeOf(w)->subtree) : -1;
+    };
+    long before = ours();
+    ASSERT_GT(before, 0);
     EXPECT_EQ(dirTreeBuild(t.top, target.c_str(), 0), 1);
-    EXPECT_EQ(dirTreeCount(t.top), before);
+    EXPECT_EQ(ours(), before);
 }
 
 TEST_F(TreeFs, ReadAddsOnlyNewDirectoriesAndKeepsOldNodes)
