@@ -398,13 +398,7 @@ int winMesgStatus(Widget w, const char* text) {
     Widget label = mesgLabelOf(w);
     if (!label) return 0;
     MesgAreaState& st = mesgAreaState(label);
-    const std::string now = text ? text : "";
-    // A status written again unchanged (a refresh that found nothing new in
-    // the shown directory, a watched parent that changed) must not take the
-    // help line away from the control the pointer is on; a changed one
-    // does, as anything the user should read now.
-    if (st.helpOwner && st.resting == now) return 1;
-    st.resting = now;
+    st.resting = text ? text : "";
     st.helpOwner = nullptr;
     mesgWrite(label, text);
     return 1;

@@ -355,19 +355,6 @@ TEST_F(WindowTest, HoverShowsTheHelpLineAndLeavingGivesBackTheStatus) {
             << XtName(s.target) << ": message area shows '" << labelText(label) << "', want '" << s.shown << "'";
     }
 
-    // The status written again unchanged while a help line is up (a refresh
-    // that found nothing new) leaves the help line; a changed one replaces
-    // it, and leaving the control then shows the new status.
-    pointerTo(button, 3, 3);
-    ASSERT_TRUE(pumpUntil([&] { return labelText(label) == "widget help"; }));
-    winMesgStatus(bar, "7 Files");
-    pump();
-    EXPECT_EQ(labelText(label), "widget help");
-    winMesgStatus(bar, "8 Files");
-    EXPECT_EQ(labelText(label), "8 Files");
-    pointerTo(w.shell, -20, -20);
-    pump();
-    EXPECT_EQ(labelText(label), "8 Files");
 }
 
 // A menu is a passing visit: an item's line shows while it is armed, and
